@@ -1,0 +1,9 @@
+#include "main/build_list.h"
+
+namespace trunkline {
+
+void registerScenes(tl::SceneRegistry&) {
+    // The game's scenes are added here as they are built.
+}
+
+}  // namespace trunkline

@@ -1,0 +1,67 @@
+#include "platform/core/component.h"
+
+#include "platform/core/world.h"
+
+namespace tl {
+
+World& Component::world() const { return object_->world(); }
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (object_) world().componentEnabledChanged(*this);
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy() && enableCalled_;
+}
+
+RoutineId Component::startRoutine(Routine routine, std::string name) {
+    if (!object_ || destroyed_ || !object_->activeInHierarchy()) {
+        logError("Routine " + (name.empty() ? std::string("(unnamed)") : "'" + name + "'") +
+                 " could not start: object '" + (object_ ? object_->name() : std::string()) +
+                 "' is inactive");
+        return 0;
+    }
+    return world().scheduler().startRoutine(handle_, std::move(routine), std::move(name));
+}
+
+void Component::stopRoutine(RoutineId id) {
+    if (object_) world().scheduler().stopRoutine(handle_, id);
+}
+
+void Component::stopRoutine(const std::string& name) {
+    if (object_) world().scheduler().stopRoutine(handle_, name);
+}
+
+void Component::stopAllRoutines() {
+    if (object_) world().scheduler().stopRoutines(handle_);
+}
+
+bool Component::isRoutineRunning(RoutineId id) const {
+    return object_ && id != 0 && world().scheduler().isRoutineRunning(id);
+}
+
+void Component::invoke(const std::string& name, float delay, std::function<void()> fn) {
+    if (object_ && !destroyed_) world().scheduler().invoke(handle_, name, delay, -1, std::move(fn));
+}
+
+void Component::invokeRepeating(const std::string& name, float delay, float interval,
+                                std::function<void()> fn) {
+    if (object_ && !destroyed_)
+        world().scheduler().invoke(handle_, name, delay, interval, std::move(fn));
+}
+
+void Component::cancelInvoke(const std::string& name) {
+    if (object_) world().scheduler().cancelInvoke(handle_, name);
+}
+
+void Component::cancelInvoke() {
+    if (object_) world().scheduler().cancelInvokes(handle_);
+}
+
+bool Component::isInvoking(const std::string& name) const {
+    return object_ && world().scheduler().isInvoking(handle_, name);
+}
+
+}  // namespace tl

@@ -1,0 +1,114 @@
+#pragma once
+// Components: behaviour attached to a scene object. The World calls their hooks; game code
+// derives from ComponentOf<T> (which gives it copying for templates) and overrides hooks.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/handle.h"
+#include "platform/time/routine.h"
+
+namespace tl {
+
+class Object;
+class World;
+class Collider;
+struct Collision;
+class Gui;
+
+using RoutineId = std::uint64_t;
+
+class Component {
+public:
+    Component() = default;
+    virtual ~Component() = default;
+    Component& operator=(const Component&) = delete;
+
+    const Handle& handle() const { return handle_; }
+    Object& object() const { return *object_; }
+    World& world() const;
+
+    // A disabled component gets no enable, first-frame, per-frame or physics-step hooks.
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+    bool destroyed() const { return destroyed_; }
+    bool started() const { return started_; }
+
+    // Shortcuts to the owner object.
+    template <class T>
+    T* get() const;
+
+    // Timed routines: run until their first wait at once; stopped when the component is
+    // destroyed or its object is deactivated. A name lets stopRoutine(name) find it.
+    RoutineId startRoutine(Routine routine, std::string name = {});
+    void stopRoutine(RoutineId id);
+    void stopRoutine(const std::string& name);
+    void stopAllRoutines();
+    bool isRoutineRunning(RoutineId id) const;
+
+    // Delayed calls by name, on game time. They go on while the object is inactive and
+    // end with the component.
+    void invoke(const std::string& name, float delay, std::function<void()> fn);
+    void invokeRepeating(const std::string& name, float delay, float interval,
+                         std::function<void()> fn);
+    void cancelInvoke(const std::string& name);
+    void cancelInvoke();
+    bool isInvoking(const std::string& name) const;
+
+protected:
+    Component(const Component& other) : enabled_(other.enabled_) {}
+
+    // Hooks, all optional.
+    virtual void onCreate() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void onStart() {}
+    virtual void onFrame() {}
+    virtual void onPhysicsStep() {}
+    virtual void onDestroy() {}
+    virtual void onTriggerBegin(Collider&) {}
+    virtual void onTriggerStay(Collider&) {}
+    virtual void onTriggerEnd(Collider&) {}
+    virtual void onCollisionBegin(const Collision&) {}
+    virtual void onBecameVisible() {}
+    virtual void onBecameInvisible() {}
+    virtual void onGui(Gui&) {}
+
+public:
+    virtual std::unique_ptr<Component> clone() const = 0;
+
+private:
+    friend class World;
+    friend class Object;
+    friend class HookCaller;
+
+    Object* object_ = nullptr;
+    Handle handle_;
+    bool enabled_ = true;
+    bool created_ = false;      // onCreate has run
+    bool enableCalled_ = false; // onEnable ran and onDisable has not yet
+    bool started_ = false;
+    bool destroyed_ = false;
+    bool queuedForStart_ = false;
+    std::size_t frameIndex_ = SIZE_MAX;  // position in the World's component list
+};
+
+// Base for concrete components: gives copying (used by spawn) from the copy constructor.
+template <class Derived, class Base = Component>
+class ComponentOf : public Base {
+public:
+    std::unique_ptr<Component> clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+
+protected:
+    ComponentOf() = default;
+    ComponentOf(const ComponentOf&) = default;
+};
+
+}  // namespace tl
+
+// Component::get<T>() is defined in object.h, which every user of components includes.
+#include "platform/core/object.h"

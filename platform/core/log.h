@@ -1,0 +1,64 @@
+#pragma once
+// The engine log. Warnings, errors, asserts and exceptions always reach standard error;
+// debug lines do too when the log is verbose. Components can subscribe to every line.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tl {
+
+enum class LogLevel { Debug, Warning, Error, Assert, Exception };
+
+const char* logLevelName(LogLevel level);
+
+struct LogLine {
+    LogLevel level = LogLevel::Debug;
+    std::string message;
+    std::string stackTrace;  // empty unless the writer gave one
+};
+
+class Log {
+public:
+    using Listener = std::function<void(const LogLine&)>;
+    using Token = std::uint64_t;
+
+    void write(LogLevel level, std::string message, std::string stackTrace = {});
+
+    Token subscribe(Listener listener);
+    void unsubscribe(Token token);
+
+    void setVerbose(bool verbose) { verbose_ = verbose; }
+    bool verbose() const { return verbose_; }
+    // Standard error echo can be switched off (tests that provoke many errors).
+    void setEcho(bool echo) { echo_ = echo; }
+
+    // The last lines written, oldest first (kept for tests and overlays).
+    const std::vector<LogLine>& recent() const { return recent_; }
+    void clearRecent() { recent_.clear(); }
+
+private:
+    struct Entry {
+        Token token;
+        Listener listener;
+    };
+    std::vector<Entry> listeners_;
+    std::vector<LogLine> recent_;
+    Token nextToken_ = 1;
+    bool verbose_ = false;
+    bool echo_ = true;
+    int depth_ = 0;
+};
+
+// The log of the current World, or a process-wide fallback log when there is none.
+Log& currentLog();
+// Set by World while it is the current one; nullptr restores the fallback.
+void setCurrentLog(Log* log);
+
+void logDebug(std::string message);
+void logWarning(std::string message);
+void logError(std::string message);
+void logAssert(std::string message);
+void logException(std::string message);
+
+}  // namespace tl

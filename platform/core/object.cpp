@@ -1,0 +1,198 @@
+#include "platform/core/object.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/matrix_decompose.hpp>
+
+#include "platform/core/world.h"
+
+namespace tl {
+
+Object::Object(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+
+Object::~Object() = default;
+
+Residence Object::residence() const {
+    const Object* o = this;
+    while (o->parent_) o = o->parent_;
+    return o->topResidence_;
+}
+
+void Object::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    if (!destroying_) world_->propagateActive(*this);
+}
+
+Object& Object::root() {
+    Object* o = this;
+    while (o->parent_) o = o->parent_;
+    return *o;
+}
+
+Object* Object::findChild(const std::string& name) const {
+    for (const auto& ch : children_)
+        if (ch->name_ == name) return ch.get();
+    for (const auto& ch : children_)
+        if (Object* found = ch->findChild(name)) return found;
+    return nullptr;
+}
+
+bool Object::isChildOf(const Object& ancestor) const {
+    for (const Object* o = parent_; o; o = o->parent_)
+        if (o == &ancestor) return true;
+    return false;
+}
+
+void Object::setParent(Object* parent, bool keepWorld) {
+    if (parent == parent_) return;
+    if (parent == this || (parent && parent->isChildOf(*this))) {
+        logError("Object '" + name_ + "' cannot become a child of itself or its descendant");
+        return;
+    }
+    const Vec3 worldPos = position();
+    const Quat worldRot = rotation();
+    const Vec3 worldScale = lossyScale();
+    const Residence top = residence();
+    auto owned = world_->detach(*this);
+    if (!owned) return;
+    world_->attachUnder(std::move(owned), parent, top == Residence::Template ? top : Residence::Scene);
+    if (keepWorld) {
+        if (parent) {
+            const Quat parentRot = parent->rotation();
+            const Vec3 parentScale = parent->lossyScale();
+            localRotation_ = glm::normalize(glm::inverse(parentRot) * worldRot);
+            localPosition_ = parent->inverseTransformPoint(worldPos);
+            localScale_ = Vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : 0,
+                               parentScale.y != 0 ? worldScale.y / parentScale.y : 0,
+                               parentScale.z != 0 ? worldScale.z / parentScale.z : 0);
+        } else {
+            localPosition_ = worldPos;
+            localRotation_ = worldRot;
+            localScale_ = worldScale;
+        }
+    }
+    markTransformDirty();
+    world_->propagateActive(*this);
+}
+
+void Object::setSiblingIndex(std::size_t index) {
+    auto& list = world_->ownerList(*this);
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == this; });
+    if (it == list.end()) return;
+    std::unique_ptr<Object> self = std::move(*it);
+    list.erase(it);
+    if (index > list.size()) index = list.size();
+    list.insert(list.begin() + std::ptrdiff_t(index), std::move(self));
+}
+
+void Object::setAsFirstSibling() { setSiblingIndex(0); }
+void Object::setAsLastSibling() { setSiblingIndex(SIZE_MAX); }
+
+std::size_t Object::siblingIndex() const {
+    const auto& list = world_->ownerList(const_cast<Object&>(*this));
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == this) return i;
+    return 0;
+}
+
+void Object::markTransformDirty() {
+    worldDirty_ = true;
+    ++transformVersion_;
+    for (auto& ch : children_) ch->markTransformDirty();
+}
+
+std::uint64_t Object::transformVersion() const { return transformVersion_; }
+
+void Object::updateWorldMatrix() const {
+    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                 glm::scale(Mat4(1.0f), localScale_);
+    world_matrix_ = parent_ ? parent_->localToWorld() * local : local;
+    worldDirty_ = false;
+}
+
+const Mat4& Object::localToWorld() const {
+    if (worldDirty_) updateWorldMatrix();
+    return world_matrix_;
+}
+
+Mat4 Object::worldToLocal() const { return glm::inverse(localToWorld()); }
+
+void Object::setLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    markTransformDirty();
+}
+void Object::setLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    markTransformDirty();
+}
+void Object::setLocalScale(const Vec3& s) {
+    localScale_ = s;
+    markTransformDirty();
+}
+
+Vec3 Object::position() const { return Vec3(localToWorld()[3]); }
+
+Quat Object::rotation() const {
+    Quat q = localRotation_;
+    for (const Object* o = parent_; o; o = o->parent_) q = o->localRotation_ * q;
+    return glm::normalize(q);
+}
+
+Vec3 Object::lossyScale() const {
+    Vec3 s = localScale_;
+    for (const Object* o = parent_; o; o = o->parent_) s *= o->localScale_;
+    return s;
+}
+
+void Object::setPosition(const Vec3& p) {
+    localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+    markTransformDirty();
+}
+
+void Object::setRotation(const Quat& q) {
+    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    markTransformDirty();
+}
+
+void Object::setPositionAndRotation(const Vec3& p, const Quat& q) {
+    setRotation(q);
+    setPosition(p);
+}
+
+void Object::rotate(const Vec3& eulerDegrees, bool world) {
+    const Quat delta = quatFromEuler(eulerDegrees);
+    if (world) {
+        setRotation(delta * rotation());
+    } else {
+        setLocalRotation(localRotation_ * delta);
+    }
+}
+
+void Object::rotateAround(const Vec3& point, const Vec3& axis, float degrees) {
+    const Quat q = quatAngleAxis(degrees, axis);
+    const Vec3 p = position();
+    setPosition(point + q * (p - point));
+    setRotation(q * rotation());
+}
+
+void Object::translate(const Vec3& delta, bool world) {
+    setPosition(position() + (world ? delta : rotation() * delta));
+}
+
+Vec3 Object::forward() const { return rotation() * Vec3(0, 0, 1); }
+Vec3 Object::right() const { return rotation() * Vec3(1, 0, 0); }
+Vec3 Object::up() const { return rotation() * Vec3(0, 1, 0); }
+
+Vec3 Object::transformPoint(const Vec3& local) const {
+    return Vec3(localToWorld() * Vec4(local, 1.0f));
+}
+
+Vec3 Object::inverseTransformPoint(const Vec3& worldPoint) const {
+    return Vec3(worldToLocal() * Vec4(worldPoint, 1.0f));
+}
+
+Vec3 Object::transformDirection(const Vec3& local) const { return rotation() * local; }
+
+void Object::attach(std::unique_ptr<Component> c) { world_->registerComponent(*this, std::move(c)); }
+
+}  // namespace tl

@@ -1,0 +1,185 @@
+#pragma once
+// A scene object: name, tag, own active flag, parent and ordered children, a transform and
+// its components. Objects are made and destroyed through the World.
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+
+namespace tl {
+
+class World;
+
+enum class Residence { Scene, Persistent, Template };
+
+class Object {
+public:
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    ~Object();
+
+    const Handle& handle() const { return handle_; }
+    World& world() const { return *world_; }
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(const std::string& tag) const { return tag_ == tag; }
+    // Free-form layer number, for cameras and casts that filter by it.
+    int layer() const { return layer_; }
+    void setLayer(int layer) { layer_ = layer; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool active);
+    bool isTemplate() const { return residence() == Residence::Template; }
+    Residence residence() const;
+    // Set while the object waits for deferred destruction, and after it.
+    bool destroying() const { return destroying_; }
+
+    // Hierarchy.
+    Object* parent() const { return parent_; }
+    Object& root();
+    std::size_t childCount() const { return children_.size(); }
+    Object* child(std::size_t index) const {
+        return index < children_.size() ? children_[index].get() : nullptr;
+    }
+    Object* findChild(const std::string& name) const;  // direct children, then deeper
+    // Moves the object under `parent` (nullptr: to the top level of its scene). With
+    // keepWorld the world placement stays; otherwise the local values stay.
+    void setParent(Object* parent, bool keepWorld = true);
+    void setAsFirstSibling();
+    void setAsLastSibling();
+    void setSiblingIndex(std::size_t index);
+    std::size_t siblingIndex() const;
+    bool isChildOf(const Object& ancestor) const;
+
+    // Transform: local values are relative to the parent.
+    const Vec3& localPosition() const { return localPosition_; }
+    const Quat& localRotation() const { return localRotation_; }
+    const Vec3& localScale() const { return localScale_; }
+    void setLocalPosition(const Vec3& p);
+    void setLocalRotation(const Quat& q);
+    void setLocalScale(const Vec3& s);
+    Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
+    void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(quatFromEuler(degrees)); }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    void setPosition(const Vec3& p);
+    void setRotation(const Quat& q);
+    Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
+    void setEulerAngles(const Vec3& degrees) { setRotation(quatFromEuler(degrees)); }
+    void setPositionAndRotation(const Vec3& p, const Quat& q);
+
+    // Rotates by Euler angles about local axes (or world axes with world = true).
+    void rotate(const Vec3& eulerDegrees, bool world = false);
+    void rotateAround(const Vec3& point, const Vec3& axis, float degrees);
+    void translate(const Vec3& delta, bool world = true);
+
+    Vec3 forward() const;  // +z
+    Vec3 right() const;    // +x
+    Vec3 up() const;       // +y
+    const Mat4& localToWorld() const;
+    Mat4 worldToLocal() const;
+    Vec3 transformPoint(const Vec3& local) const;
+    Vec3 inverseTransformPoint(const Vec3& world) const;
+    Vec3 transformDirection(const Vec3& local) const;
+    // Bumped whenever the world placement of this object may have changed.
+    std::uint64_t transformVersion() const;
+
+    // Components.
+    template <class T, class... A>
+    T& add(A&&... args) {
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T& ref = *c;
+        attach(std::move(c));
+        return ref;
+    }
+    template <class T>
+    T* get() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getAll() const {
+        std::vector<T*> out;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) out.push_back(t);
+        return out;
+    }
+    // This object first, then its descendants depth-first; inactive ones only on request.
+    template <class T>
+    T* getInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_ && !isTemplate()) return nullptr;
+        if (T* t = get<T>()) return t;
+        for (const auto& ch : children_)
+            if (T* t = ch->getInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getAllInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        collectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* getInParent() const {
+        for (const Object* o = this; o; o = o->parent_)
+            if (T* t = o->get<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class World;
+    friend class Component;
+    Object(World& world, std::string name);
+
+    void attach(std::unique_ptr<Component> c);
+    void markTransformDirty();
+    void updateWorldMatrix() const;
+    void refreshActiveInHierarchy();
+    template <class T>
+    void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy_ && !isTemplate()) return;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) out.push_back(t);
+        for (const auto& ch : children_) ch->collectInChildren<T>(out, includeInactive);
+    }
+
+    World* world_;
+    Handle handle_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool destroying_ = false;
+    Residence topResidence_ = Residence::Scene;  // meaningful on top-level objects
+    Object* parent_ = nullptr;
+    std::vector<std::unique_ptr<Object>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+
+    Vec3 localPosition_{0, 0, 0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1, 1, 1};
+    mutable Mat4 world_matrix_{1.0f};
+    mutable bool worldDirty_ = true;
+    std::uint64_t transformVersion_ = 1;
+};
+
+template <class T>
+T* Component::get() const {
+    return object_->get<T>();
+}
+
+}  // namespace tl

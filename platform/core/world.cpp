@@ -1,0 +1,697 @@
+#include "platform/core/world.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "platform/adsdk/ad_sdk.h"
+#include "platform/adsdk/local_ad_provider.h"
+#include "platform/anim/animation.h"
+#include "platform/app/app.h"
+#include "platform/audio/audio.h"
+#include "platform/core/hook_caller.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics_world.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/render/graphics.h"
+#include "platform/ui/ui_system.h"
+
+namespace tl {
+
+namespace {
+World* g_current = nullptr;
+std::atomic<std::uint32_t> g_nextSerial{1};
+}  // namespace
+
+const HandleTable* currentHandleTable() { return g_current ? &g_current->handles() : nullptr; }
+
+World& World::current() {
+    if (!g_current) {
+        // Game code only runs inside a World; reaching this is a programming error.
+        std::fprintf(stderr, "[exception] No World exists\n");
+        std::abort();
+    }
+    return *g_current;
+}
+
+World* World::currentOrNull() { return g_current; }
+
+World::World(WorldOptions options)
+    : options_(std::move(options)),
+      serial_(g_nextSerial++),
+      previous_(g_current),
+      handles_(serial_),
+      scheduler_(clock_) {
+    g_current = this;
+    setCurrentLog(&log_);
+    log_.setVerbose(options_.verbose);
+    log_.setEcho(options_.logEcho);
+    random_.setSeed(options_.seed);
+
+    prefs_ = std::make_unique<PrefsStore>();
+    if (!options_.prefsPath.empty()) prefs_->open(options_.prefsPath);
+    app_ = std::make_unique<App>(*this);
+    input_ = std::make_unique<Input>(*this);
+    graphics_ = std::make_unique<Graphics>(*this, options_.screenWidth, options_.screenHeight);
+    physics_ = std::make_unique<PhysicsWorld>(*this);
+    animation_ = std::make_unique<Animation>(*this);
+    ui_ = std::make_unique<UiSystem>(*this);
+    audio_ = std::make_unique<Audio>(*this);
+    ads_ = std::make_unique<LocalAdProvider>(*this);
+
+    summary_.addField("scene", [this] { return SummaryValue(activeScene_); });
+    summary_.addField("frames", [this] { return SummaryValue(std::int64_t(clock_.frameCount())); });
+    summary_.addField("game_seconds", [this] { return SummaryValue(clock_.gameTime()); });
+    summary_.addField("real_seconds", [this] { return SummaryValue(clock_.realTime()); });
+}
+
+World::~World() {
+    tearingDown_ = true;
+    // Objects go first, with their hooks, while every service they may touch still exists.
+    for (auto* list : {&sceneRoots_, &persistentRoots_, &templateRoots_}) {
+        while (!list->empty()) destroyNow(*list->back());
+    }
+    graveyard_.clear();
+    componentGraveyard_.clear();
+    if (prefs_) prefs_->save();
+    ads_.reset();
+    audio_.reset();
+    ui_.reset();
+    animation_.reset();
+    physics_.reset();
+    graphics_.reset();
+    input_.reset();
+    app_.reset();
+    prefs_.reset();
+    classStates_.clear();
+    g_current = previous_;
+    setCurrentLog(previous_ ? &previous_->log() : nullptr);
+}
+
+void World::setAds(std::unique_ptr<AdSdk> ads) {
+    if (ads) ads_ = std::move(ads);
+}
+
+// ---------------------------------------------------------------- objects
+
+std::unique_ptr<Object> World::newObject(const std::string& name) {
+    std::unique_ptr<Object> o(new Object(*this, name));
+    o->handle_ = handles_.allocate(o.get());
+    return o;
+}
+
+Object& World::create(const std::string& name, Object* parent) {
+    auto o = newObject(name);
+    Object& ref = *o;
+    attachUnder(std::move(o), parent, Residence::Scene);
+    propagateActive(ref);
+    return ref;
+}
+
+Object& World::makeTemplate(const std::string& name, const std::function<void(Object&)>& build) {
+    if (Object* existing = findTemplate(name)) return *existing;
+    auto o = newObject(name);
+    Object& ref = *o;
+    attachUnder(std::move(o), nullptr, Residence::Template);
+    ++building_;
+    build(ref);
+    --building_;
+    return ref;
+}
+
+Object* World::findTemplate(const std::string& name) const {
+    for (const auto& t : templateRoots_)
+        if (t->name() == name && !t->destroying_) return t.get();
+    return nullptr;
+}
+
+void World::attachUnder(std::unique_ptr<Object> object, Object* parent, Residence topLevel) {
+    if (parent) {
+        object->parent_ = parent;
+        parent->children_.push_back(std::move(object));
+        return;
+    }
+    object->parent_ = nullptr;
+    object->topResidence_ = topLevel;
+    switch (topLevel) {
+        case Residence::Scene: sceneRoots_.push_back(std::move(object)); break;
+        case Residence::Persistent: persistentRoots_.push_back(std::move(object)); break;
+        case Residence::Template: templateRoots_.push_back(std::move(object)); break;
+    }
+}
+
+std::vector<std::unique_ptr<Object>>& World::ownerList(Object& object) {
+    if (object.parent_) return object.parent_->children_;
+    switch (object.topResidence_) {
+        case Residence::Persistent: return persistentRoots_;
+        case Residence::Template: return templateRoots_;
+        case Residence::Scene: break;
+    }
+    return sceneRoots_;
+}
+
+std::unique_ptr<Object> World::detach(Object& object) {
+    auto& list = ownerList(object);
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->get() == &object) {
+            std::unique_ptr<Object> out = std::move(*it);
+            list.erase(it);
+            return out;
+        }
+    }
+    return nullptr;
+}
+
+void World::registerComponent(Object& owner, std::unique_ptr<Component> c) {
+    c->object_ = &owner;
+    if (c->handle_.empty()) c->handle_ = handles_.allocate(c.get());
+    Component& ref = *c;
+    owner.components_.push_back(std::move(c));
+    if (building_ == 0 && owner.activeInHierarchy_) activateComponent(ref);
+}
+
+Object& World::spawn(const Object& source, Object* parent) {
+    return spawnCopy(source, nullptr, nullptr, parent);
+}
+
+Object& World::spawn(const Object& source, const Vec3& position, const Quat& rotation,
+                     Object* parent) {
+    return spawnCopy(source, &position, &rotation, parent);
+}
+
+Object& World::spawnCopy(const Object& source, const Vec3* position, const Quat* rotation,
+                         Object* parent) {
+    // Pass 1: the object tree, and handles for every component of the copy.
+    HandleRemap remap;
+    struct Pair {
+        const Object* from;
+        Object* to;
+    };
+    std::vector<Pair> pairs;
+    std::vector<std::pair<const Component*, Handle>> componentHandles;
+    std::function<std::unique_ptr<Object>(const Object&)> copyTree =
+        [&](const Object& from) -> std::unique_ptr<Object> {
+        auto to = newObject(from.name_);
+        to->tag_ = from.tag_;
+        to->layer_ = from.layer_;
+        to->activeSelf_ = from.activeSelf_;
+        to->localPosition_ = from.localPosition_;
+        to->localRotation_ = from.localRotation_;
+        to->localScale_ = from.localScale_;
+        remap.add(from.handle_, to->handle_);
+        pairs.push_back({&from, to.get()});
+        for (const auto& c : from.components_) {
+            if (c->destroyed_) continue;
+            Handle h = handles_.allocate(nullptr);
+            remap.add(c->handle_, h);
+            componentHandles.emplace_back(c.get(), h);
+        }
+        for (const auto& ch : from.children_) {
+            if (ch->destroying_) continue;
+            auto copy = copyTree(*ch);
+            copy->parent_ = to.get();
+            to->children_.push_back(std::move(copy));
+        }
+        return to;
+    };
+    std::unique_ptr<Object> root = copyTree(source);
+    root->name_ = source.name_ + "(Clone)";
+
+    // Pass 2: components, copied with every reference into the source pointing into the copy.
+    ++building_;
+    {
+        HandleRemap::Scope scope(&remap);
+        std::size_t next = 0;
+        for (const Pair& p : pairs) {
+            for (const auto& c : p.from->components_) {
+                if (c->destroyed_) continue;
+                std::unique_ptr<Component> copy = c->clone();
+                copy->handle_ = componentHandles[next++].second;
+                handles_.set(copy->handle_, copy.get());
+                registerComponent(*p.to, std::move(copy));
+            }
+        }
+    }
+    --building_;
+
+    Object& ref = *root;
+    attachUnder(std::move(root), parent, Residence::Scene);
+    // A given placement is in world space; without one the copy keeps the source's local one.
+    if (position && rotation) ref.setPositionAndRotation(*position, *rotation);
+    // Inactive copies get their creation hooks when they are first activated.
+    propagateActive(ref);
+    return ref;
+}
+
+void World::keepAcrossLoads(Object& object) {
+    Object& top = object.root();
+    if (top.topResidence_ != Residence::Scene) return;
+    auto owned = detach(top);
+    if (!owned) return;
+    attachUnder(std::move(owned), nullptr, Residence::Persistent);
+}
+
+void World::collect(Object& root, std::vector<Object*>& out) const {
+    out.push_back(&root);
+    for (const auto& ch : root.children_) collect(*ch, out);
+}
+
+Object* World::findWithTag(const std::string& tag) const {
+    std::vector<Object*> all;
+    for (const auto* list : {&sceneRoots_, &persistentRoots_}) {
+        for (const auto& root : *list) {
+            all.clear();
+            collect(*root, all);
+            for (Object* o : all)
+                if (o->activeInHierarchy_ && !o->destroying_ && o->tag_ == tag) return o;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<Object*> World::findAllWithTag(const std::string& tag) const {
+    std::vector<Object*> out;
+    std::vector<Object*> all;
+    for (const auto* list : {&sceneRoots_, &persistentRoots_}) {
+        for (const auto& root : *list) {
+            all.clear();
+            collect(*root, all);
+            for (Object* o : all)
+                if (o->activeInHierarchy_ && !o->destroying_ && o->tag_ == tag) out.push_back(o);
+        }
+    }
+    return out;
+}
+
+Object* World::findByName(const std::string& name) const {
+    std::vector<Object*> all;
+    for (const auto* list : {&sceneRoots_, &persistentRoots_}) {
+        for (const auto& root : *list) {
+            all.clear();
+            collect(*root, all);
+            for (Object* o : all)
+                if (o->activeInHierarchy_ && !o->destroying_ && o->name_ == name) return o;
+        }
+    }
+    return nullptr;
+}
+
+Object* World::findByNameIncludingInactive(const std::string& name) const {
+    std::vector<Object*> all;
+    for (const auto* list : {&sceneRoots_, &persistentRoots_}) {
+        for (const auto& root : *list) {
+            all.clear();
+            collect(*root, all);
+            for (Object* o : all)
+                if (!o->destroying_ && o->name_ == name) return o;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<Object*> World::sceneRoots() const {
+    std::vector<Object*> out;
+    for (const auto& r : sceneRoots_)
+        if (!r->destroying_) out.push_back(r.get());
+    return out;
+}
+
+std::vector<Object*> World::persistentRoots() const {
+    std::vector<Object*> out;
+    for (const auto& r : persistentRoots_)
+        if (!r->destroying_) out.push_back(r.get());
+    return out;
+}
+
+std::size_t World::objectCount() const {
+    std::size_t n = 0;
+    std::vector<Object*> all;
+    for (const auto* list : {&sceneRoots_, &persistentRoots_}) {
+        for (const auto& root : *list) {
+            all.clear();
+            collect(*root, all);
+            for (Object* o : all)
+                if (!o->destroying_) ++n;
+        }
+    }
+    return n;
+}
+
+// ---------------------------------------------------------------- activation
+
+void World::propagateActive(Object& object) {
+    // First the flags of the whole subtree, then the hooks, so hooks see a settled hierarchy.
+    std::vector<Handle> changed;
+    std::function<void(Object&)> walk = [&](Object& o) {
+        const bool parentActive =
+            o.parent_ ? o.parent_->activeInHierarchy_ : o.topResidence_ != Residence::Template;
+        const bool now = o.activeSelf_ && parentActive && !o.destroying_;
+        if (now == o.activeInHierarchy_) return;
+        o.activeInHierarchy_ = now;
+        o.markTransformDirty();
+        changed.push_back(o.handle_);
+        for (auto& ch : o.children_) walk(*ch);
+    };
+    walk(object);
+    if (building_ == 0) runActivationHooks(changed);
+}
+
+void World::runActivationHooks(const std::vector<Handle>& changed) {
+    for (const Handle& h : changed) {
+        auto* o = static_cast<Object*>(handles_.resolve(h));
+        if (!o) continue;
+        // Components may be added or removed by hooks: walk by handle.
+        std::vector<Handle> comps;
+        for (const auto& c : o->components_) comps.push_back(c->handle_);
+        for (const Handle& ch : comps) {
+            auto* c = static_cast<Component*>(handles_.resolve(ch));
+            if (!c || c->destroyed_) continue;
+            if (o->activeInHierarchy_) {
+                activateComponent(*c);
+            } else {
+                deactivateComponent(*c);
+            }
+        }
+    }
+}
+
+void World::activateComponent(Component& c) {
+    Object& o = *c.object_;
+    if (!o.activeInHierarchy_ || c.destroyed_) return;
+    const Handle h = c.handle_;
+    if (!c.created_) {
+        c.created_ = true;
+        c.frameIndex_ = frameList_.size();
+        frameList_.push_back(&c);
+        c.onCreate();
+        if (!handles_.resolve(h) || c.destroyed_ || !o.activeInHierarchy_) return;
+    }
+    if (c.enabled_ && !c.enableCalled_) {
+        c.enableCalled_ = true;
+        c.onEnable();
+        if (!handles_.resolve(h) || c.destroyed_) return;
+    }
+    if (c.enabled_ && !c.started_) queueStart(c);
+}
+
+void World::deactivateComponent(Component& c) {
+    if (c.enableCalled_) {
+        c.enableCalled_ = false;
+        c.onDisable();
+    }
+    if (handles_.resolve(c.handle_)) scheduler_.stopRoutines(c.handle_);
+}
+
+void World::componentEnabledChanged(Component& c) {
+    if (building_ > 0 || !c.created_ || c.destroyed_) return;
+    if (!c.object_->activeInHierarchy_) return;
+    if (c.enabled_) {
+        activateComponent(c);
+    } else if (c.enableCalled_) {
+        c.enableCalled_ = false;
+        c.onDisable();
+    }
+}
+
+void World::queueStart(Component& c) {
+    if (c.queuedForStart_ || c.started_) return;
+    c.queuedForStart_ = true;
+    pendingStart_.push_back(c.handle_);
+}
+
+void World::activateBuilt(Object& root) {
+    std::vector<Object*> all;
+    collect(root, all);
+    std::vector<Handle> handles;
+    for (Object* o : all)
+        if (o->activeInHierarchy_) handles.push_back(o->handle_);
+    runActivationHooks(handles);
+}
+
+// ---------------------------------------------------------------- destruction
+
+void World::destroy(Object& object) { pendingDestroyObjects_.push_back(object.handle_); }
+
+void World::destroy(Object& object, float delay) {
+    delayedDestroys_.push_back({object.handle_, clock_.gameTime() + std::max(0.0f, delay)});
+}
+
+void World::destroy(Component& component) {
+    pendingDestroyComponents_.push_back(component.handle_);
+}
+
+void World::killComponent(Component& c) {
+    if (c.destroyed_) return;
+    if (c.enableCalled_) {
+        c.enableCalled_ = false;
+        c.onDisable();
+    }
+    scheduler_.stopAll(c.handle_);
+    if (c.created_) c.onDestroy();
+    scheduler_.stopAll(c.handle_);  // anything the destroy hook started
+    c.destroyed_ = true;
+    if (c.frameIndex_ < frameList_.size() && frameList_[c.frameIndex_] == &c)
+        frameList_[c.frameIndex_] = nullptr;
+    c.frameIndex_ = SIZE_MAX;
+    handles_.release(c.handle_);
+}
+
+void World::destroyNow(Object& object) {
+    if (object.destroying_ && !handles_.resolve(object.handle_)) return;
+    if (object.destroying_) return;
+    std::vector<Object*> all;
+    collect(object, all);
+    for (Object* o : all) o->destroying_ = true;
+    // Disable hooks first, then destroy hooks, like a deactivation followed by removal.
+    for (Object* o : all) {
+        o->activeInHierarchy_ = false;
+        for (const auto& c : o->components_) {
+            if (c->enableCalled_) {
+                c->enableCalled_ = false;
+                c->onDisable();
+            }
+            scheduler_.stopAll(c->handle_);
+        }
+    }
+    for (Object* o : all)
+        for (const auto& c : o->components_) killComponent(*c);
+    for (Object* o : all) handles_.release(o->handle_);
+    // Memory goes at the end of the frame: a hook of this object may still be on the stack.
+    if (auto owned = detach(object)) graveyard_.push_back(std::move(owned));
+    if (!inFrame_ && !tearingDown_) graveyard_.clear();
+}
+
+void World::destroyNow(Component& component) {
+    if (component.destroyed_) return;
+    killComponent(component);
+    Object& o = *component.object_;
+    for (auto it = o.components_.begin(); it != o.components_.end(); ++it) {
+        if (it->get() == &component) {
+            componentGraveyard_.push_back(std::move(*it));
+            o.components_.erase(it);
+            break;
+        }
+    }
+    if (!inFrame_ && !tearingDown_) componentGraveyard_.clear();
+}
+
+void World::runDeferredDestruction() {
+    for (auto& d : delayedDestroys_) {
+        if (clock_.gameTime() + 1e-9 >= d.at) {
+            pendingDestroyObjects_.push_back(d.object);
+            d.object = {};
+        }
+    }
+    std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return d.object.empty(); });
+    // Destroy hooks may ask for more destruction; those go in this same step.
+    while (!pendingDestroyObjects_.empty() || !pendingDestroyComponents_.empty()) {
+        auto objects = std::move(pendingDestroyObjects_);
+        pendingDestroyObjects_.clear();
+        for (const Handle& h : objects)
+            if (auto* o = static_cast<Object*>(handles_.resolve(h))) destroyNow(*o);
+        auto comps = std::move(pendingDestroyComponents_);
+        pendingDestroyComponents_.clear();
+        for (const Handle& h : comps)
+            if (auto* c = static_cast<Component*>(handles_.resolve(h))) destroyNow(*c);
+    }
+}
+
+void World::compactFrameList() {
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < frameList_.size(); ++r) {
+        if (Component* c = frameList_[r]) {
+            c->frameIndex_ = w;
+            frameList_[w++] = c;
+        }
+    }
+    frameList_.resize(w);
+}
+
+// ---------------------------------------------------------------- scenes
+
+bool World::loadScene(const std::string& name) {
+    if (!scenes_.has(name)) {
+        logError("Scene '" + name + "' cannot be loaded: it is not in the build list");
+        return false;
+    }
+    pendingScene_ = name;
+    hasPendingScene_ = true;
+    return true;
+}
+
+void World::reloadScene() {
+    if (activeScene_.empty()) {
+        logError("There is no active scene to reload");
+        return;
+    }
+    loadScene(activeScene_);
+}
+
+std::vector<std::string> World::loadedSceneNames() const {
+    if (activeScene_.empty()) return {};
+    return {activeScene_};
+}
+
+void World::unloadScene() {
+    while (!sceneRoots_.empty()) destroyNow(*sceneRoots_.back());
+    delayedDestroys_.clear();
+}
+
+bool World::loadSceneNow(const std::string& name) {
+    const SceneRegistry::Builder* builder = scenes_.find(name);
+    if (!builder) {
+        logError("Scene '" + name + "' cannot be loaded: it is not in the build list");
+        return false;
+    }
+    const SceneRegistry::Builder build = *builder;  // a builder may add scenes
+    unloadScene();
+    activeScene_ = name;
+    ++sceneLoadCount_;
+    const std::size_t firstNew = sceneRoots_.size();
+    ++building_;
+    build(*this);
+    --building_;
+    // Creation and enable hooks of the whole scene, before any first-frame hook.
+    std::vector<Handle> roots;
+    for (std::size_t i = firstNew; i < sceneRoots_.size(); ++i) roots.push_back(sceneRoots_[i]->handle_);
+    for (const Handle& h : roots)
+        if (auto* o = static_cast<Object*>(handles_.resolve(h))) activateBuilt(*o);
+    return true;
+}
+
+std::shared_ptr<const SceneLoad> World::loadSceneInBackground(const std::string& name) {
+    if (!scenes_.has(name)) {
+        logError("Scene '" + name + "' cannot be loaded: it is not in the build list");
+        return nullptr;
+    }
+    auto load = std::make_shared<SceneLoad>();
+    load->name_ = name;
+    load->framesTotal_ = backgroundLoadFrames_;
+    load->framesLeft_ = backgroundLoadFrames_;
+    backgroundLoad_ = load;
+    return load;
+}
+
+void World::advanceBackgroundLoad() {
+    if (!backgroundLoad_ || backgroundLoad_->done_) return;
+    SceneLoad& l = *backgroundLoad_;
+    --l.framesLeft_;
+    l.progress_ = std::clamp(1.0f - float(l.framesLeft_) / float(l.framesTotal_), 0.0f, 1.0f);
+    if (l.framesLeft_ <= 0) {
+        l.progress_ = 1;
+        l.done_ = true;
+        pendingScene_ = l.name_;
+        hasPendingScene_ = true;
+    }
+}
+
+void World::runPendingSceneLoad() {
+    if (!hasPendingScene_) return;
+    hasPendingScene_ = false;
+    const std::string name = pendingScene_;
+    if (backgroundLoad_ && backgroundLoad_->done_) backgroundLoad_.reset();
+    loadSceneNow(name);
+}
+
+// ---------------------------------------------------------------- frame
+
+void World::frame() { frame(frameTime_); }
+
+void World::runFrames(int count) {
+    for (int i = 0; i < count; ++i) frame();
+}
+
+void World::runSeconds(double gameSeconds) {
+    const double until = clock_.gameTime() + gameSeconds - 1e-9;
+    // A time scale of 0 would never get there: give up after the same time of real frames.
+    const long long limit = clock_.frameCount() + (long long)(gameSeconds / frameTime_) * 100 + 10;
+    while (clock_.gameTime() < until && clock_.frameCount() < limit) frame();
+}
+
+void World::runStartHooks() {
+    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+        auto* c = static_cast<Component*>(handles_.resolve(pendingStart_[i]));
+        if (!c) continue;
+        c->queuedForStart_ = false;
+        if (c->started_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->onStart();
+    }
+    pendingStart_.clear();
+}
+
+void World::runFrameHooks() {
+    const std::size_t n = frameList_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = frameList_[i];
+        if (c && c->started_ && c->enableCalled_ && c->object_->activeInHierarchy_) c->onFrame();
+    }
+}
+
+void World::runPhysicsSteps() {
+    while (clock_.takePhysicsStep()) {
+        const std::size_t n = frameList_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = frameList_[i];
+            if (c && c->started_ && c->enableCalled_ && c->object_->activeInHierarchy_)
+                c->onPhysicsStep();
+        }
+        physics_->step(clock_.fixedDeltaTime());
+    }
+}
+
+void World::frame(float realSeconds) {
+    inFrame_ = true;
+    clock_.advance(realSeconds);
+    scheduler_.beginFrame(clock_.frameCount());
+    // 1. Input, and the UI's share of it.
+    input_->beginFrame();
+    ui_->beginFrame();
+    // 2. Physics.
+    runPhysicsSteps();
+    // 3. First-frame hooks.
+    runStartHooks();
+    // 4. Per-frame hooks, then animators.
+    runFrameHooks();
+    animation_->update(clock_.deltaTime());
+    // 5. Routines and delayed calls.
+    scheduler_.runDue(clock_.frameCount());
+    // 6. Visibility.
+    graphics_->updateVisibility();
+    // 7. Rendering and the immediate-mode GUI pass, then end-of-frame routines.
+    ui_->guiPass();
+    graphics_->render();
+    audio_->update(clock_.realDeltaTime());
+    ads_->update();
+    scheduler_.runEndOfFrame(clock_.frameCount());
+    // 8. Deferred destruction, then a pending scene load.
+    runDeferredDestruction();
+    advanceBackgroundLoad();
+    runPendingSceneLoad();
+    compactFrameList();
+    inFrame_ = false;
+    graveyard_.clear();
+    componentGraveyard_.clear();
+    input_->endFrame();
+}
+
+}  // namespace tl

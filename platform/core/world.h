@@ -1,0 +1,250 @@
+#pragma once
+// One World is one app run: the loaded scene, the objects kept across loads, templates,
+// clocks, the scheduler, physics and the backends. World::frame() runs one frame.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/class_state.h"
+#include "platform/core/handle.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/core/scene_registry.h"
+#include "platform/core/summary.h"
+#include "platform/time/clock.h"
+#include "platform/time/random.h"
+#include "platform/time/scheduler.h"
+
+namespace tl {
+
+class Input;
+class PhysicsWorld;
+class Graphics;
+class UiSystem;
+class Audio;
+class Animation;
+class PrefsStore;
+class App;
+class AdSdk;
+
+struct WorldOptions {
+    bool headless = true;
+    int screenWidth = 1920;
+    int screenHeight = 1080;
+    std::uint64_t seed = 1;
+    std::string prefsPath;  // empty: an in-memory store (tests)
+    bool verbose = false;
+    bool logEcho = true;  // warnings and errors to standard error
+};
+
+// Progress of a scene loading in the background; polled once per frame.
+class SceneLoad {
+public:
+    float progress() const { return progress_; }
+    bool done() const { return done_; }
+    const std::string& sceneName() const { return name_; }
+
+private:
+    friend class World;
+    std::string name_;
+    float progress_ = 0;
+    bool done_ = false;
+    int framesLeft_ = 0;
+    int framesTotal_ = 1;
+};
+
+class World {
+public:
+    explicit World(WorldOptions options = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& current();
+    static World* currentOrNull();
+
+    const WorldOptions& options() const { return options_; }
+    std::uint32_t serial() const { return serial_; }
+
+    // --- objects ---
+    // A new empty object at the top level of the scene (or under parent).
+    Object& create(const std::string& name, Object* parent = nullptr);
+    // Templates live for the whole World and are built once per name; later calls with the
+    // same name return the one already built. The builder fills the template's root.
+    Object& makeTemplate(const std::string& name, const std::function<void(Object&)>& build);
+    Object* findTemplate(const std::string& name) const;
+    // A deep copy of `source` (a template or a live object) at a world position and rotation,
+    // with references inside the copy pointing into the copy. Creation and enable hooks run
+    // before it returns.
+    Object& spawn(const Object& source, const Vec3& position, const Quat& rotation,
+                  Object* parent = nullptr);
+    Object& spawn(const Object& source, Object* parent = nullptr);
+
+    void destroy(Object& object);               // at the end of this frame
+    void destroy(Object& object, float delay);  // after `delay` seconds of game time
+    void destroy(Component& component);         // at the end of this frame
+    void destroyNow(Object& object);
+    void destroyNow(Component& component);
+    // The object (a top-level one, or the top of its hierarchy) survives scene loads.
+    void keepAcrossLoads(Object& object);
+
+    Object* findWithTag(const std::string& tag) const;
+    std::vector<Object*> findAllWithTag(const std::string& tag) const;
+    Object* findByName(const std::string& name) const;  // active objects only
+    Object* findByNameIncludingInactive(const std::string& name) const;
+    // Every live component of type T (including those on inactive objects when asked).
+    template <class T>
+    std::vector<T*> findAll(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const auto* list : {&sceneRoots_, &persistentRoots_})
+            for (const auto& root : *list) {
+                auto found = root->template getAllInChildren<T>(includeInactive);
+                out.insert(out.end(), found.begin(), found.end());
+            }
+        return out;
+    }
+    template <class T>
+    T* findFirst(bool includeInactive = false) const {
+        for (const auto* list : {&sceneRoots_, &persistentRoots_})
+            for (const auto& root : *list)
+                if (T* t = root->template getInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    std::vector<Object*> sceneRoots() const;
+    std::vector<Object*> persistentRoots() const;
+    std::size_t objectCount() const;  // live scene and persistent objects
+
+    // --- scenes ---
+    SceneRegistry& scenes() { return scenes_; }
+    const SceneRegistry& scenes() const { return scenes_; }
+    // Replaces the scene at the end of this frame. An unknown name is an error line and
+    // changes nothing (returns false).
+    bool loadScene(const std::string& name);
+    void reloadScene();
+    // Loads now, replacing the scene (start-up and tests).
+    bool loadSceneNow(const std::string& name);
+    // Loads over several frames; the scene switches at the end of the frame in which the
+    // load is done.
+    std::shared_ptr<const SceneLoad> loadSceneInBackground(const std::string& name);
+    void setBackgroundLoadFrames(int frames) { backgroundLoadFrames_ = frames < 1 ? 1 : frames; }
+    const std::string& activeSceneName() const { return activeScene_; }
+    std::vector<std::string> loadedSceneNames() const;
+    std::string firstLoadedSceneName() const { return activeScene_; }
+    int sceneLoadCount() const { return sceneLoadCount_; }
+
+    // --- time ---
+    void frame();                   // one frame of the fixed headless frame time
+    void frame(float realSeconds);  // one frame lasting this long on the real clock
+    void runFrames(int count);
+    void runSeconds(double gameSeconds);  // frames until the game clock moved this far
+    void setFrameTime(float seconds) { frameTime_ = seconds; }
+    float frameTime() const { return frameTime_; }
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+    Scheduler& scheduler() { return scheduler_; }
+    Random& random() { return random_; }
+    bool inFrame() const { return inFrame_; }
+
+    // --- services ---
+    Log& log() { return log_; }
+    Summary& summary() { return summary_; }
+    ClassStates& classStates() { return classStates_; }
+    Input& input() { return *input_; }
+    PhysicsWorld& physics() { return *physics_; }
+    Graphics& graphics() { return *graphics_; }
+    UiSystem& ui() { return *ui_; }
+    Audio& audio() { return *audio_; }
+    Animation& animation() { return *animation_; }
+    PrefsStore& prefs() { return *prefs_; }
+    App& app() { return *app_; }
+    AdSdk& ads() { return *ads_; }
+    void setAds(std::unique_ptr<AdSdk> ads);
+
+    const HandleTable& handles() const { return handles_; }
+
+private:
+    friend class Object;
+    friend class Component;
+
+    std::unique_ptr<Object> newObject(const std::string& name);
+    Object& spawnCopy(const Object& source, const Vec3* position, const Quat* rotation,
+                      Object* parent);
+    void registerComponent(Object& owner, std::unique_ptr<Component> c);
+    void propagateActive(Object& object);
+    void runActivationHooks(const std::vector<Handle>& changed);
+    void activateComponent(Component& c);
+    void deactivateComponent(Component& c);
+    void componentEnabledChanged(Component& c);
+    void queueStart(Component& c);
+    void collect(Object& root, std::vector<Object*>& out) const;
+    std::vector<std::unique_ptr<Object>>& ownerList(Object& object);
+    std::unique_ptr<Object> detach(Object& object);
+    void attachUnder(std::unique_ptr<Object> object, Object* parent, Residence topLevel);
+    void killComponent(Component& c);
+    void runStartHooks();
+    void runFrameHooks();
+    void runPhysicsSteps();
+    void runDeferredDestruction();
+    void runPendingSceneLoad();
+    void advanceBackgroundLoad();
+    void unloadScene();
+    void activateBuilt(Object& root);
+    void compactFrameList();
+
+    WorldOptions options_;
+    std::uint32_t serial_;
+    World* previous_ = nullptr;
+    HandleTable handles_;
+    Log log_;
+    Summary summary_;
+    ClassStates classStates_;
+    Clock clock_;
+    Random random_;
+    Scheduler scheduler_;
+    SceneRegistry scenes_;
+
+    std::unique_ptr<PrefsStore> prefs_;
+    std::unique_ptr<App> app_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<Graphics> graphics_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<Animation> animation_;
+    std::unique_ptr<UiSystem> ui_;
+    std::unique_ptr<Audio> audio_;
+    std::unique_ptr<AdSdk> ads_;
+
+    std::vector<std::unique_ptr<Object>> sceneRoots_;
+    std::vector<std::unique_ptr<Object>> persistentRoots_;
+    std::vector<std::unique_ptr<Object>> templateRoots_;
+    std::vector<std::unique_ptr<Object>> graveyard_;
+    std::vector<std::unique_ptr<Component>> componentGraveyard_;
+
+    std::vector<Component*> frameList_;
+    std::vector<Handle> pendingStart_;
+    std::vector<Handle> pendingDestroyObjects_;
+    std::vector<Handle> pendingDestroyComponents_;
+    struct DelayedDestroy {
+        Handle object;
+        double at;
+    };
+    std::vector<DelayedDestroy> delayedDestroys_;
+
+    int building_ = 0;
+    bool inFrame_ = false;
+    bool tearingDown_ = false;
+    float frameTime_ = 1.0f / 60.0f;
+    std::string activeScene_;
+    std::string pendingScene_;
+    bool hasPendingScene_ = false;
+    std::shared_ptr<SceneLoad> backgroundLoad_;
+    int backgroundLoadFrames_ = 20;
+    int sceneLoadCount_ = 0;
+};
+
+template <class T>
+T& classState() {
+    return World::current().classStates().get<T>();
+}
+
+}  // namespace tl

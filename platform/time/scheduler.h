@@ -1,0 +1,86 @@
+#pragma once
+// Runs timed routines and delayed calls, in the order they were started. Each task belongs
+// to a component (by handle) so it can be stopped with it.
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/time/routine.h"
+
+namespace tl {
+
+class Clock;
+
+class Scheduler {
+public:
+    explicit Scheduler(const Clock& clock) : clock_(clock) {}
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    // Runs the routine at once until its first wait; returns 0 if it ended right away.
+    std::uint64_t startRoutine(const Handle& owner, Routine routine, std::string name);
+    void stopRoutine(const Handle& owner, std::uint64_t id);
+    void stopRoutine(const Handle& owner, const std::string& name);
+    void stopRoutines(const Handle& owner);
+    bool isRoutineRunning(std::uint64_t id) const;
+
+    void invoke(const Handle& owner, const std::string& name, double delay, double interval,
+                std::function<void()> fn);
+    void cancelInvoke(const Handle& owner, const std::string& name);
+    void cancelInvokes(const Handle& owner);
+    bool isInvoking(const Handle& owner, const std::string& name) const;
+
+    // Everything owned by this component: routines and delayed calls.
+    void stopAll(const Handle& owner);
+
+    // Called first in every frame: waits started from now on count from this frame.
+    void beginFrame(long long frame) { frame_ = frame; }
+    // Frame step: resumes every due routine and runs every due delayed call.
+    void runDue(long long frame);
+    // End-of-frame step: resumes routines waiting for the end of the frame.
+    void runEndOfFrame(long long frame);
+
+    std::size_t routineCount() const;
+    std::size_t invokeCount() const;
+
+    // Used by the wait awaiters of the routine currently resumed.
+    void setWait(WaitKind kind, double amount, std::coroutine_handle<> waiter);
+
+private:
+    struct Task {
+        std::uint64_t id = 0;
+        Handle owner;
+        std::string name;
+        bool isRoutine = true;
+        bool alive = true;
+        bool inResume = false;
+        // Routine
+        std::coroutine_handle<> root;
+        std::coroutine_handle<> active;
+        WaitKind wait = WaitKind::None;
+        double until = 0;
+        long long frameSet = 0;
+        // Delayed call
+        std::function<void()> fn;
+        double interval = -1;  // < 0: once
+    };
+
+    void resume(Task& task);
+    void kill(Task& task);
+    bool due(const Task& task, long long frame) const;
+    void compact();
+
+    const Clock& clock_;
+    std::vector<std::unique_ptr<Task>> tasks_;
+    std::uint64_t nextId_ = 1;
+    Task* running_ = nullptr;
+    long long frame_ = 0;
+    int passDepth_ = 0;
+};
+
+}  // namespace tl
