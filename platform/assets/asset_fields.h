@@ -16,7 +16,7 @@
 namespace tl {
 
 class AssetFields {
-public:
+  public:
     virtual ~AssetFields() = default;
 
     virtual void field(const char* name, int& v) = 0;
@@ -52,7 +52,7 @@ public:
         leave();
     }
 
-protected:
+  protected:
     // Each enter that returns true (or a count) is matched by one leave().
     // false / nullopt: the field is absent (defaults stay) or not of the right kind.
     virtual bool enterObject(const char* name) = 0;

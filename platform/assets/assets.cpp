@@ -83,8 +83,7 @@ void Assets::clearCache() {
 
 std::string Assets::filePath(const std::string& resourceName) {
     if (const char* problem = nameProblem(resourceName)) {
-        logError("assets: refusing resource name \"" + printable(resourceName) + "\": " +
-                 problem);
+        logError("assets: refusing resource name \"" + printable(resourceName) + "\": " + problem);
         return {};
     }
     return (std::filesystem::path(resourceDir()) / (resourceName + ".json")).string();

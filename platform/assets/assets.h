@@ -4,6 +4,7 @@
 //   if (auto s = tl::Assets::load<MySettings>("My Settings")) ...  // else use MySettings{}
 // A missing file, one of another type, malformed JSON or a field of the wrong kind all give
 // nullopt (each with a log line). A field absent from the file keeps its default.
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,7 +19,7 @@
 namespace tl {
 
 class Assets {
-public:
+  public:
     // Successful loads are kept per process, so the same name gives the same values without
     // reading again. Failures are not kept: each attempt reads and reports again.
     template <class T>
@@ -34,7 +35,7 @@ public:
     // reach outside the resource folder: empty, "/", "\", ".." or control characters.
     static std::string filePath(const std::string& resourceName);
 
-private:
+  private:
     using Describe = std::function<void(AssetFields&)>;
 
     static bool read(const std::string& path, const char* assetType, const Describe& describe);

@@ -98,7 +98,8 @@ bool parseColor(const json& j, Color& out) {
 
 std::string describeValue(const json& j) {
     if (j.is_object()) return "an object";
-    if (j.is_array()) return "an array";
+    if (j.is_array()) return "an array of " + std::to_string(j.size());
+    if (j.is_null()) return "null";
     std::string text = j.dump(-1, ' ', false, json::error_handler_t::replace);
     if (text.size() > 40) text = text.substr(0, 37) + "...";
     return std::string(j.type_name()) + " " + text;

@@ -10,7 +10,7 @@
 namespace tl {
 
 class JsonAssetReader final : public AssetFields {
-public:
+  public:
     enum class Result { Loaded, Missing, Unreadable, Malformed, OtherType, BadField };
 
     explicit JsonAssetReader(std::string path);
@@ -33,13 +33,13 @@ public:
     void field(const char* name, std::vector<int>& v) override;
     void field(const char* name, std::vector<float>& v) override;
 
-protected:
+  protected:
     bool enterObject(const char* name) override;
     std::optional<std::size_t> enterArray(const char* name) override;
     bool enterElement(std::size_t index) override;
     void leave() override;
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -11,7 +11,7 @@
 namespace tl {
 
 class ClassStates {
-public:
+  public:
     template <class T>
     T& get() {
         auto it = index_.find(std::type_index(typeid(T)));
@@ -29,7 +29,7 @@ public:
     }
     ~ClassStates() { clear(); }
 
-private:
+  private:
     struct HolderBase {
         virtual ~HolderBase() = default;
     };

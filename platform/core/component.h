@@ -20,7 +20,7 @@ class Gui;
 using RoutineId = std::uint64_t;
 
 class Component {
-public:
+  public:
     Component() = default;
     virtual ~Component() = default;
     Component& operator=(const Component&) = delete;
@@ -57,7 +57,7 @@ public:
     void cancelInvoke();
     bool isInvoking(const std::string& name) const;
 
-protected:
+  protected:
     Component(const Component& other) : enabled_(other.enabled_) {}
 
     // Hooks, all optional.
@@ -76,10 +76,10 @@ protected:
     virtual void onBecameInvisible() {}
     virtual void onGui(Gui&) {}
 
-public:
+  public:
     virtual std::unique_ptr<Component> clone() const = 0;
 
-private:
+  private:
     friend class World;
     friend class Object;
     friend class HookCaller;
@@ -87,8 +87,8 @@ private:
     Object* object_ = nullptr;
     Handle handle_;
     bool enabled_ = true;
-    bool created_ = false;      // onCreate has run
-    bool enableCalled_ = false; // onEnable ran and onDisable has not yet
+    bool created_ = false;       // onCreate has run
+    bool enableCalled_ = false;  // onEnable ran and onDisable has not yet
     bool started_ = false;
     bool destroyed_ = false;
     bool queuedForStart_ = false;
@@ -98,12 +98,12 @@ private:
 // Base for concrete components: gives copying (used by spawn) from the copy constructor.
 template <class Derived, class Base = Component>
 class ComponentOf : public Base {
-public:
+  public:
     std::unique_ptr<Component> clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
 
-protected:
+  protected:
     ComponentOf() = default;
     ComponentOf(const ComponentOf&) = default;
 };

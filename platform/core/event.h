@@ -4,8 +4,8 @@
 // event is raised. A listener removed while the event is being raised does not run.
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
-#include <memory>
 #include <vector>
 
 namespace tl {
@@ -14,55 +14,63 @@ using EventToken = std::uint64_t;
 
 template <class... Args>
 class Event {
-public:
+  public:
     Event() = default;
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
     EventToken add(std::function<void(Args...)> fn) {
-        auto e = std::make_shared<Entry>();
-        e->token = nextToken_++;
-        e->fn = std::move(fn);
+        Entry e;
+        e.token = nextToken_++;
+        e.fn = std::move(fn);
         entries_.push_back(std::move(e));
-        return entries_.back()->token;
+        return entries_.back().token;
     }
 
     template <class T>
     EventToken add(T* object, void (T::*method)(Args...)) {
-        const EventToken token = add([object, method](Args... args) { (object->*method)(args...); });
-        entries_.back()->owner = object;
-        entries_.back()->method = methodKey(method);
+        const EventToken token =
+            add([object, method](Args... args) { (object->*method)(args...); });
+        entries_.back().owner = object;
+        entries_.back().method = methodKey(method);
         return token;
     }
 
     void remove(EventToken token) {
-        eraseFirst([&](const Entry& e) { return e.token == token; });
+        removeFirst([&](const Entry& e) { return e.token == token; });
     }
 
     // Removes the first listener added with this (object, member function).
     template <class T>
     void remove(T* object, void (T::*method)(Args...)) {
         const MethodKey key = methodKey(method);
-        eraseFirst([&](const Entry& e) { return e.owner == object && e.method == key; });
+        removeFirst([&](const Entry& e) { return e.owner == object && e.method == key; });
     }
 
     void clear() {
-        for (auto& e : entries_) e->removed = true;
-        entries_.clear();
+        for (auto& e : entries_) e.removed = true;
+        sweep();
     }
 
+    // Listeners added while raising run from the next raise on; removed ones stop at once.
     void raise(Args... args) {
-        if (entries_.empty()) return;
-        const auto snapshot = entries_;
-        for (const auto& e : snapshot) {
-            if (!e->removed) e->fn(args...);
+        const std::size_t count = entries_.size();
+        ++raising_;
+        for (std::size_t i = 0; i < count && i < entries_.size(); ++i) {
+            if (!entries_[i].removed) entries_[i].fn(args...);
         }
+        --raising_;
+        sweep();
     }
 
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
+    std::size_t size() const {
+        std::size_t n = 0;
+        for (const auto& e : entries_) n += e.removed ? 0 : 1;
+        return n;
+    }
+    bool empty() const { return size() == 0; }
 
-private:
+  private:
     struct MethodKey {
         unsigned char bytes[2 * sizeof(void*)] = {};
         bool operator==(const MethodKey& o) const {
@@ -84,18 +92,24 @@ private:
         bool removed = false;
     };
     template <class Pred>
-    void eraseFirst(Pred pred) {
-        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-            if (pred(**it)) {
-                (*it)->removed = true;
-                entries_.erase(it);
+    void removeFirst(Pred pred) {
+        for (auto& e : entries_) {
+            if (!e.removed && pred(e)) {
+                e.removed = true;
+                sweep();
                 return;
             }
         }
     }
+    // Entries are only erased when no raise is walking them.
+    void sweep() {
+        if (raising_ == 0) std::erase_if(entries_, [](const Entry& e) { return e.removed; });
+    }
 
-    std::vector<std::shared_ptr<Entry>> entries_;
+    // A deque keeps a running listener in place while another listener adds one.
+    std::deque<Entry> entries_;
     EventToken nextToken_ = 1;
+    int raising_ = 0;
 };
 
 }  // namespace tl

@@ -34,8 +34,14 @@ namespace {
 thread_local const HandleRemap* g_remap = nullptr;
 }
 
-const HandleRemap* HandleRemap::active() { return g_remap; }
-HandleRemap::Scope::Scope(const HandleRemap* remap) : previous_(g_remap) { g_remap = remap; }
-HandleRemap::Scope::~Scope() { g_remap = previous_; }
+const HandleRemap* HandleRemap::active() {
+    return g_remap;
+}
+HandleRemap::Scope::Scope(const HandleRemap* remap) : previous_(g_remap) {
+    g_remap = remap;
+}
+HandleRemap::Scope::~Scope() {
+    g_remap = previous_;
+}
 
 }  // namespace tl

@@ -18,7 +18,7 @@ struct Handle {
 };
 
 class HandleTable {
-public:
+  public:
     explicit HandleTable(std::uint32_t worldSerial) : world_(worldSerial) {}
 
     Handle allocate(void* target);
@@ -31,7 +31,7 @@ public:
     }
     std::size_t liveCount() const { return slots_.size() - free_.size(); }
 
-private:
+  private:
     struct Slot {
         void* target = nullptr;
         std::uint32_t generation = 1;
@@ -43,7 +43,7 @@ private:
 
 // While a template is being copied, handles into the template are rewritten to the copy.
 class HandleRemap {
-public:
+  public:
     void add(const Handle& from, const Handle& to) { map_[from.key()] = to; }
     Handle apply(const Handle& h) const {
         if (h.empty()) return h;
@@ -53,17 +53,17 @@ public:
     static const HandleRemap* active();
     // Scoped activation; nested scopes restore the outer one.
     class Scope {
-    public:
+      public:
         explicit Scope(const HandleRemap* remap);
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
-    private:
+      private:
         const HandleRemap* previous_;
     };
 
-private:
+  private:
     std::unordered_map<std::uint64_t, Handle> map_;
 };
 

@@ -5,7 +5,7 @@
 namespace tl {
 
 class HookCaller {
-public:
+  public:
     static void triggerBegin(Component& c, Collider& other) { c.onTriggerBegin(other); }
     static void triggerStay(Component& c, Collider& other) { c.onTriggerStay(other); }
     static void triggerEnd(Component& c, Collider& other) { c.onTriggerEnd(other); }

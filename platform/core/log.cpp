@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-
 namespace tl {
 
 namespace {
@@ -12,11 +11,16 @@ constexpr std::size_t kRecentLimit = 2000;
 
 const char* logLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
-        case LogLevel::Assert: return "assert";
-        case LogLevel::Exception: return "exception";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+        case LogLevel::Assert:
+            return "assert";
+        case LogLevel::Exception:
+            return "exception";
     }
     return "?";
 }
@@ -27,7 +31,8 @@ void Log::write(LogLevel level, std::string message, std::string stackTrace) {
         std::fprintf(stderr, "[%s] %s\n", logLevelName(level), message.c_str());
     }
     LogLine line{level, std::move(message), std::move(stackTrace)};
-    if (recent_.size() >= kRecentLimit) recent_.erase(recent_.begin(), recent_.begin() + kRecentLimit / 2);
+    if (recent_.size() >= kRecentLimit)
+        recent_.erase(recent_.begin(), recent_.begin() + kRecentLimit / 2);
     recent_.push_back(line);
     // A listener that logs must not recurse without end.
     if (depth_ > 4) return;
@@ -55,17 +60,27 @@ namespace {
 Log* g_current = nullptr;
 }
 
-void setCurrentLog(Log* log) { g_current = log; }
+void setCurrentLog(Log* log) {
+    g_current = log;
+}
 
 Log& currentLog() {
     static Log fallback;
     return g_current ? *g_current : fallback;
 }
 
-void logDebug(std::string message) { currentLog().write(LogLevel::Debug, std::move(message)); }
-void logWarning(std::string message) { currentLog().write(LogLevel::Warning, std::move(message)); }
-void logError(std::string message) { currentLog().write(LogLevel::Error, std::move(message)); }
-void logAssert(std::string message) { currentLog().write(LogLevel::Assert, std::move(message)); }
+void logDebug(std::string message) {
+    currentLog().write(LogLevel::Debug, std::move(message));
+}
+void logWarning(std::string message) {
+    currentLog().write(LogLevel::Warning, std::move(message));
+}
+void logError(std::string message) {
+    currentLog().write(LogLevel::Error, std::move(message));
+}
+void logAssert(std::string message) {
+    currentLog().write(LogLevel::Assert, std::move(message));
+}
 void logException(std::string message) {
     currentLog().write(LogLevel::Exception, std::move(message));
 }

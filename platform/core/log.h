@@ -19,7 +19,7 @@ struct LogLine {
 };
 
 class Log {
-public:
+  public:
     using Listener = std::function<void(const LogLine&)>;
     using Token = std::uint64_t;
 
@@ -37,7 +37,7 @@ public:
     const std::vector<LogLine>& recent() const { return recent_; }
     void clearRecent() { recent_.clear(); }
 
-private:
+  private:
     struct Entry {
         Token token;
         Listener listener;

@@ -55,7 +55,7 @@ void Object::setParent(Object* parent, bool keepWorld) {
     const Residence top = residence();
     auto owned = world_->detach(*this);
     if (!owned) return;
-    world_->attachUnder(std::move(owned), parent, top == Residence::Template ? top : Residence::Scene);
+    world_->attachUnder(std::move(owned), parent, top);
     if (keepWorld) {
         if (parent) {
             const Quat parentRot = parent->rotation();
@@ -77,7 +77,8 @@ void Object::setParent(Object* parent, bool keepWorld) {
 
 void Object::setSiblingIndex(std::size_t index) {
     auto& list = world_->ownerList(*this);
-    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == this; });
+    auto it =
+        std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == this; });
     if (it == list.end()) return;
     std::unique_ptr<Object> self = std::move(*it);
     list.erase(it);
@@ -85,8 +86,12 @@ void Object::setSiblingIndex(std::size_t index) {
     list.insert(list.begin() + std::ptrdiff_t(index), std::move(self));
 }
 
-void Object::setAsFirstSibling() { setSiblingIndex(0); }
-void Object::setAsLastSibling() { setSiblingIndex(SIZE_MAX); }
+void Object::setAsFirstSibling() {
+    setSiblingIndex(0);
+}
+void Object::setAsLastSibling() {
+    setSiblingIndex(SIZE_MAX);
+}
 
 std::size_t Object::siblingIndex() const {
     const auto& list = world_->ownerList(const_cast<Object&>(*this));
@@ -101,7 +106,9 @@ void Object::markTransformDirty() {
     for (auto& ch : children_) ch->markTransformDirty();
 }
 
-std::uint64_t Object::transformVersion() const { return transformVersion_; }
+std::uint64_t Object::transformVersion() const {
+    return transformVersion_;
+}
 
 void Object::updateWorldMatrix() const {
     Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
@@ -115,7 +122,9 @@ const Mat4& Object::localToWorld() const {
     return world_matrix_;
 }
 
-Mat4 Object::worldToLocal() const { return glm::inverse(localToWorld()); }
+Mat4 Object::worldToLocal() const {
+    return glm::inverse(localToWorld());
+}
 
 void Object::setLocalPosition(const Vec3& p) {
     localPosition_ = p;
@@ -130,7 +139,9 @@ void Object::setLocalScale(const Vec3& s) {
     markTransformDirty();
 }
 
-Vec3 Object::position() const { return Vec3(localToWorld()[3]); }
+Vec3 Object::position() const {
+    return Vec3(localToWorld()[3]);
+}
 
 Quat Object::rotation() const {
     Quat q = localRotation_;
@@ -179,9 +190,15 @@ void Object::translate(const Vec3& delta, bool world) {
     setPosition(position() + (world ? delta : rotation() * delta));
 }
 
-Vec3 Object::forward() const { return rotation() * Vec3(0, 0, 1); }
-Vec3 Object::right() const { return rotation() * Vec3(1, 0, 0); }
-Vec3 Object::up() const { return rotation() * Vec3(0, 1, 0); }
+Vec3 Object::forward() const {
+    return rotation() * Vec3(0, 0, 1);
+}
+Vec3 Object::right() const {
+    return rotation() * Vec3(1, 0, 0);
+}
+Vec3 Object::up() const {
+    return rotation() * Vec3(0, 1, 0);
+}
 
 Vec3 Object::transformPoint(const Vec3& local) const {
     return Vec3(localToWorld() * Vec4(local, 1.0f));
@@ -191,8 +208,12 @@ Vec3 Object::inverseTransformPoint(const Vec3& worldPoint) const {
     return Vec3(worldToLocal() * Vec4(worldPoint, 1.0f));
 }
 
-Vec3 Object::transformDirection(const Vec3& local) const { return rotation() * local; }
+Vec3 Object::transformDirection(const Vec3& local) const {
+    return rotation() * local;
+}
 
-void Object::attach(std::unique_ptr<Component> c) { world_->registerComponent(*this, std::move(c)); }
+void Object::attach(std::unique_ptr<Component> c) {
+    world_->registerComponent(*this, std::move(c));
+}
 
 }  // namespace tl

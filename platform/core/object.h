@@ -18,7 +18,7 @@ class World;
 enum class Residence { Scene, Persistent, Template };
 
 class Object {
-public:
+  public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     ~Object();
@@ -139,7 +139,7 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class World;
     friend class Component;
     Object(World& world, std::string name);

@@ -15,10 +15,7 @@ const HandleTable* currentHandleTable();
 
 template <class T>
 class Ref {
-    static_assert(std::is_same_v<T, Object> || std::is_base_of_v<Component, T>,
-                  "Ref<T> refers to an Object or a Component");
-
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : handle_(target ? handleOf(target) : Handle{}) {}
@@ -35,6 +32,8 @@ public:
     Ref& operator=(Ref&&) = default;
 
     T* get() const {
+        static_assert(std::is_same_v<T, Object> || std::is_base_of_v<Component, T>,
+                      "Ref<T> refers to an Object or a Component");
         const HandleTable* table = currentHandleTable();
         if (!table) return nullptr;
         void* p = table->resolve(handle_);
@@ -68,7 +67,7 @@ public:
         return Ref<U>(dynamic_cast<U*>(get()));
     }
 
-private:
+  private:
     static Handle remapped(const Handle& h) {
         const HandleRemap* remap = HandleRemap::active();
         return remap ? remap->apply(h) : h;

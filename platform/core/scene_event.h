@@ -12,7 +12,7 @@
 namespace tl {
 
 class SceneEvent {
-public:
+  public:
     // Calls target.method() when raised.
     template <class T>
     void add(T& target, void (T::*method)()) {
@@ -22,10 +22,9 @@ public:
     // Calls target.method(argument) when raised: a fixed argument set in the scene.
     template <class T, class A, class V>
     void add(T& target, void (T::*method)(A), V argument) {
-        entries_.push_back({Ref<Component>(static_cast<Component*>(&target)),
-                            [method, argument](Component& c) {
-                                (static_cast<T&>(c).*method)(argument);
-                            }});
+        entries_.push_back(
+            {Ref<Component>(static_cast<Component*>(&target)),
+             [method, argument](Component& c) { (static_cast<T&>(c).*method)(argument); }});
     }
     // A listener added by code (not copied meaningfully with templates: it keeps its captures).
     void addListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
@@ -47,7 +46,7 @@ public:
     std::size_t listenerCount() const { return listeners_.size(); }
     bool empty() const { return entries_.empty() && listeners_.empty(); }
 
-private:
+  private:
     struct Entry {
         Ref<Component> target;
         std::function<void(Component&)> action;

@@ -12,7 +12,9 @@ void SceneRegistry::add(const std::string& name, Builder builder) {
     scenes_.emplace_back(name, std::move(builder));
 }
 
-bool SceneRegistry::has(const std::string& name) const { return find(name) != nullptr; }
+bool SceneRegistry::has(const std::string& name) const {
+    return find(name) != nullptr;
+}
 
 const SceneRegistry::Builder* SceneRegistry::find(const std::string& name) const {
     for (const auto& s : scenes_)
@@ -26,6 +28,8 @@ std::vector<std::string> SceneRegistry::names() const {
     return out;
 }
 
-std::string SceneRegistry::first() const { return scenes_.empty() ? std::string() : scenes_[0].first; }
+std::string SceneRegistry::first() const {
+    return scenes_.empty() ? std::string() : scenes_[0].first;
+}
 
 }  // namespace tl

@@ -10,7 +10,7 @@ namespace tl {
 class World;
 
 class SceneRegistry {
-public:
+  public:
     using Builder = std::function<void(World&)>;
 
     void add(const std::string& name, Builder builder);
@@ -20,7 +20,7 @@ public:
     std::string first() const;  // empty when there are no scenes
     bool empty() const { return scenes_.empty(); }
 
-private:
+  private:
     std::vector<std::pair<std::string, Builder>> scenes_;
 };
 

@@ -11,7 +11,7 @@ namespace tl {
 using SummaryValue = std::variant<std::int64_t, double, bool, std::string>;
 
 class Summary {
-public:
+  public:
     // A field whose value is read when the summary is written. A second add replaces it.
     void addField(const std::string& name, std::function<SummaryValue()> value);
     void removeField(const std::string& name);
@@ -19,7 +19,7 @@ public:
     // One JSON object on one line, fields in the order they were added.
     std::string toJson() const;
 
-private:
+  private:
     std::vector<std::pair<std::string, std::function<SummaryValue()>>> fields_;
 };
 

@@ -22,7 +22,9 @@ World* g_current = nullptr;
 std::atomic<std::uint32_t> g_nextSerial{1};
 }  // namespace
 
-const HandleTable* currentHandleTable() { return g_current ? &g_current->handles() : nullptr; }
+const HandleTable* currentHandleTable() {
+    return g_current ? &g_current->handles() : nullptr;
+}
 
 World& World::current() {
     if (!g_current) {
@@ -33,7 +35,9 @@ World& World::current() {
     return *g_current;
 }
 
-World* World::currentOrNull() { return g_current; }
+World* World::currentOrNull() {
+    return g_current;
+}
 
 World::World(WorldOptions options)
     : options_(std::move(options)),
@@ -133,18 +137,27 @@ void World::attachUnder(std::unique_ptr<Object> object, Object* parent, Residenc
     object->parent_ = nullptr;
     object->topResidence_ = topLevel;
     switch (topLevel) {
-        case Residence::Scene: sceneRoots_.push_back(std::move(object)); break;
-        case Residence::Persistent: persistentRoots_.push_back(std::move(object)); break;
-        case Residence::Template: templateRoots_.push_back(std::move(object)); break;
+        case Residence::Scene:
+            sceneRoots_.push_back(std::move(object));
+            break;
+        case Residence::Persistent:
+            persistentRoots_.push_back(std::move(object));
+            break;
+        case Residence::Template:
+            templateRoots_.push_back(std::move(object));
+            break;
     }
 }
 
 std::vector<std::unique_ptr<Object>>& World::ownerList(Object& object) {
     if (object.parent_) return object.parent_->children_;
     switch (object.topResidence_) {
-        case Residence::Persistent: return persistentRoots_;
-        case Residence::Template: return templateRoots_;
-        case Residence::Scene: break;
+        case Residence::Persistent:
+            return persistentRoots_;
+        case Residence::Template:
+            return templateRoots_;
+        case Residence::Scene:
+            break;
     }
     return sceneRoots_;
 }
@@ -255,57 +268,61 @@ void World::collect(Object& root, std::vector<Object*>& out) const {
     for (const auto& ch : root.children_) collect(*ch, out);
 }
 
+bool World::walkTree(Object& o, bool activeOnly, const std::function<bool(Object&)>& visit) const {
+    if (o.destroying_ || (activeOnly && !o.activeInHierarchy_)) return false;
+    if (visit(o)) return true;
+    for (const auto& ch : o.children_)
+        if (walkTree(*ch, activeOnly, visit)) return true;
+    return false;
+}
+
+void World::walk(bool activeOnly, const std::function<bool(Object&)>& visit) const {
+    for (const auto* list : {&sceneRoots_, &persistentRoots_})
+        for (const auto& root : *list)
+            if (walkTree(*root, activeOnly, visit)) return;
+}
+
 Object* World::findWithTag(const std::string& tag) const {
-    std::vector<Object*> all;
-    for (const auto* list : {&sceneRoots_, &persistentRoots_}) {
-        for (const auto& root : *list) {
-            all.clear();
-            collect(*root, all);
-            for (Object* o : all)
-                if (o->activeInHierarchy_ && !o->destroying_ && o->tag_ == tag) return o;
-        }
-    }
-    return nullptr;
+    Object* found = nullptr;
+    auto visit = [&](Object& o) {
+        if (o.tag() != tag) return false;
+        found = &o;
+        return true;
+    };
+    walk(true, visit);
+    return found;
 }
 
 std::vector<Object*> World::findAllWithTag(const std::string& tag) const {
     std::vector<Object*> out;
-    std::vector<Object*> all;
-    for (const auto* list : {&sceneRoots_, &persistentRoots_}) {
-        for (const auto& root : *list) {
-            all.clear();
-            collect(*root, all);
-            for (Object* o : all)
-                if (o->activeInHierarchy_ && !o->destroying_ && o->tag_ == tag) out.push_back(o);
-        }
-    }
+    auto visit = [&](Object& o) {
+        if (o.tag() == tag) out.push_back(&o);
+        return false;
+    };
+    walk(true, visit);
     return out;
 }
 
 Object* World::findByName(const std::string& name) const {
-    std::vector<Object*> all;
-    for (const auto* list : {&sceneRoots_, &persistentRoots_}) {
-        for (const auto& root : *list) {
-            all.clear();
-            collect(*root, all);
-            for (Object* o : all)
-                if (o->activeInHierarchy_ && !o->destroying_ && o->name_ == name) return o;
-        }
-    }
-    return nullptr;
+    Object* found = nullptr;
+    auto visit = [&](Object& o) {
+        if (o.name() != name) return false;
+        found = &o;
+        return true;
+    };
+    walk(true, visit);
+    return found;
 }
 
 Object* World::findByNameIncludingInactive(const std::string& name) const {
-    std::vector<Object*> all;
-    for (const auto* list : {&sceneRoots_, &persistentRoots_}) {
-        for (const auto& root : *list) {
-            all.clear();
-            collect(*root, all);
-            for (Object* o : all)
-                if (!o->destroying_ && o->name_ == name) return o;
-        }
-    }
-    return nullptr;
+    Object* found = nullptr;
+    auto visit = [&](Object& o) {
+        if (o.name() != name) return false;
+        found = &o;
+        return true;
+    };
+    walk(false, visit);
+    return found;
 }
 
 std::vector<Object*> World::sceneRoots() const {
@@ -324,15 +341,10 @@ std::vector<Object*> World::persistentRoots() const {
 
 std::size_t World::objectCount() const {
     std::size_t n = 0;
-    std::vector<Object*> all;
-    for (const auto* list : {&sceneRoots_, &persistentRoots_}) {
-        for (const auto& root : *list) {
-            all.clear();
-            collect(*root, all);
-            for (Object* o : all)
-                if (!o->destroying_) ++n;
-        }
-    }
+    walk(false, [&](Object&) {
+        ++n;
+        return false;
+    });
     return n;
 }
 
@@ -429,7 +441,9 @@ void World::activateBuilt(Object& root) {
 
 // ---------------------------------------------------------------- destruction
 
-void World::destroy(Object& object) { pendingDestroyObjects_.push_back(object.handle_); }
+void World::destroy(Object& object) {
+    pendingDestroyObjects_.push_back(object.handle_);
+}
 
 void World::destroy(Object& object, float delay) {
     delayedDestroys_.push_back({object.handle_, clock_.gameTime() + std::max(0.0f, delay)});
@@ -456,7 +470,6 @@ void World::killComponent(Component& c) {
 }
 
 void World::destroyNow(Object& object) {
-    if (object.destroying_ && !handles_.resolve(object.handle_)) return;
     if (object.destroying_) return;
     std::vector<Object*> all;
     collect(object, all);
@@ -477,7 +490,6 @@ void World::destroyNow(Object& object) {
     for (Object* o : all) handles_.release(o->handle_);
     // Memory goes at the end of the frame: a hook of this object may still be on the stack.
     if (auto owned = detach(object)) graveyard_.push_back(std::move(owned));
-    if (!inFrame_ && !tearingDown_) graveyard_.clear();
 }
 
 void World::destroyNow(Component& component) {
@@ -491,7 +503,6 @@ void World::destroyNow(Component& component) {
             break;
         }
     }
-    if (!inFrame_ && !tearingDown_) componentGraveyard_.clear();
 }
 
 void World::runDeferredDestruction() {
@@ -566,13 +577,18 @@ bool World::loadSceneNow(const std::string& name) {
     unloadScene();
     activeScene_ = name;
     ++sceneLoadCount_;
-    const std::size_t firstNew = sceneRoots_.size();
+    std::vector<Handle> keptBefore;
+    for (const auto& r : persistentRoots_) keptBefore.push_back(r->handle_);
     ++building_;
     build(*this);
     --building_;
-    // Creation and enable hooks of the whole scene, before any first-frame hook.
+    // Creation and enable hooks of the whole scene, before any first-frame hook. Objects the
+    // builder marked to keep across loads are part of this scene's build too.
     std::vector<Handle> roots;
-    for (std::size_t i = firstNew; i < sceneRoots_.size(); ++i) roots.push_back(sceneRoots_[i]->handle_);
+    for (const auto& r : sceneRoots_) roots.push_back(r->handle_);
+    for (const auto& r : persistentRoots_)
+        if (std::find(keptBefore.begin(), keptBefore.end(), r->handle_) == keptBefore.end())
+            roots.push_back(r->handle_);
     for (const Handle& h : roots)
         if (auto* o = static_cast<Object*>(handles_.resolve(h))) activateBuilt(*o);
     return true;
@@ -614,7 +630,9 @@ void World::runPendingSceneLoad() {
 
 // ---------------------------------------------------------------- frame
 
-void World::frame() { frame(frameTime_); }
+void World::frame() {
+    frame(frameTime_);
+}
 
 void World::runFrames(int count) {
     for (int i = 0; i < count; ++i) frame();

@@ -2,6 +2,7 @@
 // One World is one app run: the loaded scene, the objects kept across loads, templates,
 // clocks, the scheduler, physics and the backends. World::frame() runs one frame.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,16 +37,28 @@ struct WorldOptions {
     std::string prefsPath;  // empty: an in-memory store (tests)
     bool verbose = false;
     bool logEcho = true;  // warnings and errors to standard error
+
+    // Defaults with the standard error echo off, for tests that provoke errors on purpose.
+    static WorldOptions quiet() {
+        WorldOptions o;
+        o.logEcho = false;
+        return o;
+    }
+    static WorldOptions withVerbose(bool verbose) {
+        WorldOptions o;
+        o.verbose = verbose;
+        return o;
+    }
 };
 
 // Progress of a scene loading in the background; polled once per frame.
 class SceneLoad {
-public:
+  public:
     float progress() const { return progress_; }
     bool done() const { return done_; }
     const std::string& sceneName() const { return name_; }
 
-private:
+  private:
     friend class World;
     std::string name_;
     float progress_ = 0;
@@ -55,7 +68,7 @@ private:
 };
 
 class World {
-public:
+  public:
     explicit World(WorldOptions options = {});
     ~World();
     World(const World&) = delete;
@@ -163,7 +176,7 @@ public:
 
     const HandleTable& handles() const { return handles_; }
 
-private:
+  private:
     friend class Object;
     friend class Component;
 
@@ -178,6 +191,8 @@ private:
     void componentEnabledChanged(Component& c);
     void queueStart(Component& c);
     void collect(Object& root, std::vector<Object*>& out) const;
+    bool walkTree(Object& o, bool activeOnly, const std::function<bool(Object&)>& visit) const;
+    void walk(bool activeOnly, const std::function<bool(Object&)>& visit) const;
     std::vector<std::unique_ptr<Object>>& ownerList(Object& object);
     std::unique_ptr<Object> detach(Object& object);
     void attachUnder(std::unique_ptr<Object> object, Object* parent, Residence topLevel);

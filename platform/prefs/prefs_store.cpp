@@ -58,7 +58,9 @@ int queryColumn(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-bool equalsNoCase(const std::string& a, const char* b) { return sqlite3_stricmp(a.c_str(), b) == 0; }
+bool equalsNoCase(const std::string& a, const char* b) {
+    return sqlite3_stricmp(a.c_str(), b) == 0;
+}
 
 void syncFolder(const fs::path& file) {
     fs::path folder = file.parent_path();
@@ -84,13 +86,15 @@ bool pathExists(const std::string& path) {
 }
 
 bool bindText(sqlite3_stmt* stmt, int index, const std::string& text) {
-    return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC,
-                               SQLITE_UTF8) == SQLITE_OK;
+    return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8) ==
+           SQLITE_OK;
 }
 
 }  // namespace
 
-PrefsStore::~PrefsStore() { closeFile(); }
+PrefsStore::~PrefsStore() {
+    closeFile();
+}
 
 bool PrefsStore::open(const std::string& path) {
     close();
@@ -109,8 +113,9 @@ bool PrefsStore::open(const std::string& path) {
     closeFile();
 
     const std::string original = path_;
-    // Only a file is moved aside: a folder or device at that path is not the player's data.
-    if (result == OpenResult::Busy || !fs::is_regular_file(original, ec)) {
+    // Only a bad file is moved aside: a folder or device at that path is not the player's
+    // data, and a good file that cannot be written now may well be writable next run.
+    if (result == OpenResult::Unavailable || !fs::is_regular_file(original, ec)) {
         logError("prefs: cannot use " + original + " (" + reason +
                  "); preferences stay in memory for this run");
         path_.clear();
@@ -123,8 +128,8 @@ bool PrefsStore::open(const std::string& path) {
         path_.clear();
         return false;
     }
-    logError("prefs: " + original + " could not be read (" + reason + "); moved it to " +
-             movedTo + " and started a fresh store");
+    logError("prefs: " + original + " could not be read (" + reason + "); moved it to " + movedTo +
+             " and started a fresh store");
 
     result = openFile(reason);
     if (result == OpenResult::Ok) return true;
@@ -155,16 +160,25 @@ std::string PrefsStore::defaultPath() {
 PrefsStore::OpenResult PrefsStore::openFile(std::string& reason) {
     values_.clear();
     folderSynced_ = false;
+    // Once the contents have passed the checks, a failure says the file cannot be written
+    // here (read-only, no room for the WAL), not that it is bad: it is left where it is.
+    bool contentsGood = false;
     const auto fail = [&](int rc, const std::string& what) {
         reason = what + ": " + errorText(db_, rc);
-        return isTransient(rc) ? OpenResult::Busy : OpenResult::Unusable;
+        const int primary = rc & 0xff;
+        const bool damaged = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+        if (isTransient(rc) || (contentsGood && !damaged)) return OpenResult::Unavailable;
+        return OpenResult::Unusable;
     };
 
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "open failed");
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // Until the file has passed the checks, closing must not fold its WAL into it or delete
+    // the WAL: a file that is moved aside takes its WAL along untouched.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     // Everything up to the row check only reads, so a bad file is moved aside untouched.
     std::vector<std::string> rows;
@@ -175,6 +189,7 @@ PrefsStore::OpenResult PrefsStore::openFile(std::string& reason) {
         return OpenResult::Unusable;
     }
     if (!loadRows(reason)) return OpenResult::Unusable;
+    contentsGood = true;
 
     rows.clear();
     rc = queryColumn(db_, "PRAGMA journal_mode=WAL", rows);
@@ -189,7 +204,8 @@ PrefsStore::OpenResult PrefsStore::openFile(std::string& reason) {
     if (rc != SQLITE_OK) return fail(rc, "synchronous mode");
     rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "creating the prefs table");
-    if (!prepareStatements(reason)) return OpenResult::Unusable;
+    if (!prepareStatements(reason)) return OpenResult::Unavailable;
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return OpenResult::Ok;
 }
 
@@ -218,7 +234,8 @@ bool PrefsStore::loadRows(std::string& reason) {
         const char* type;
         bool primaryKey;
     };
-    const Column expected[] = {{"key", "TEXT", true}, {"type", "TEXT", false}, {"value", "", false}};
+    const Column expected[] = {
+        {"key", "TEXT", true}, {"type", "TEXT", false}, {"value", "", false}};
     std::size_t count = 0;
     bool matches = true;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -314,12 +331,13 @@ bool PrefsStore::moveAside(std::string& movedTo) {
     if (ec) return false;
 
     // The WAL and a hot journal belong to the moved file; a fresh file must never replay
-    // them. The shared-memory index is rebuilt from the WAL, so it can simply go.
+    // them. Empty ones hold nothing. The shared-memory index is rebuilt from the WAL.
     for (const char* suffix : {"-wal", "-journal"}) {
         const std::string side = path_ + suffix;
         if (!pathExists(side)) continue;
-        fs::rename(side, movedTo + suffix, ec);
-        if (ec && !fs::remove(side, ec)) return false;
+        const bool empty = fs::file_size(side, ec) == 0 && !ec;
+        if (!empty) fs::rename(side, movedTo + suffix, ec);
+        if ((empty || ec) && !fs::remove(side, ec)) return false;
     }
     fs::remove(path_ + "-shm", ec);
     syncFolder(path_);
@@ -340,7 +358,9 @@ std::string PrefsStore::getString(const std::string& key, const std::string& def
     return value ? *value : def;
 }
 
-bool PrefsStore::hasKey(const std::string& key) const { return values_.count(key) != 0; }
+bool PrefsStore::hasKey(const std::string& key) const {
+    return values_.count(key) != 0;
+}
 
 void PrefsStore::setInt(const std::string& key, int value) {
     values_[key] = value;

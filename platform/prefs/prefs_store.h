@@ -12,7 +12,7 @@ struct sqlite3_stmt;
 namespace tl {
 
 class PrefsStore {
-public:
+  public:
     // Starts in memory: nothing is written anywhere until open() succeeds.
     PrefsStore() = default;
     ~PrefsStore();
@@ -47,10 +47,11 @@ public:
     // A full checkpoint with fsync: once it returns, the data survives power loss.
     void save();
 
-private:
+  private:
     using Value = std::variant<int, std::string>;
 
-    enum class OpenResult { Ok, Unusable, Busy };
+    // Unusable: the file's contents are bad. Unavailable: it cannot be used now, as it is.
+    enum class OpenResult { Ok, Unusable, Unavailable };
 
     OpenResult openFile(std::string& reason);
     bool loadRows(std::string& reason);

@@ -1,17 +1,87 @@
 #pragma once
+// The rendering model of a World: the screen, the cameras, renderers and particle effects
+// that are enabled, the light, and which renderers the cameras see. Drawing is done by a
+// backend when one is set; headless there is none and everything else still holds.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/render/lighting.h"
+#include "platform/render/picture.h"
+#include "platform/render/render_backend.h"
+#include "platform/render/screen.h"
+
 namespace tl {
 
 class World;
+class Object;
+class Camera;
+class Renderer;
+class ParticleEffect;
 
 class Graphics {
-public:
-    Graphics(World& world, int width, int height) : world_(world), width_(width), height_(height) {}
-    void updateVisibility() {}
-    void render() {}
+  public:
+    Graphics(World& world, int width, int height);
+    ~Graphics();
+    Graphics(const Graphics&) = delete;
+    Graphics& operator=(const Graphics&) = delete;
 
-private:
+    World& world() const { return world_; }
+
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
+    int screenWidth() const { return screen_.width(); }
+    int screenHeight() const { return screen_.height(); }
+    void setScreenSize(int width, int height) { screen_.setSize(width, height); }
+
+    Lighting& lighting() { return lighting_; }
+    const Lighting& lighting() const { return lighting_; }
+
+    // Once per frame: tells renderers' objects when they come into or leave every camera's
+    // view.
+    void updateVisibility();
+    // Once per frame: hands the frame to the backend, if any.
+    void render();
+
+    void setBackend(std::unique_ptr<RenderBackend> backend) { backend_ = std::move(backend); }
+    RenderBackend* backend() const { return backend_.get(); }
+    bool headless() const { return !backend_; }
+    // A picture of what the camera sees; std::nullopt headless or on a bad size.
+    std::optional<Picture> capture(const Camera& camera, int width, int height);
+    int drawCalls() const { return backend_ ? backend_->drawCalls() : 0; }
+
+    // The first enabled camera that is main, or nullptr.
+    Camera* mainCamera() const;
+    // Enabled cameras, renderers and effects on active objects, in the order enabled.
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+    const std::vector<Renderer*>& renderers() const { return renderers_; }
+    const std::vector<ParticleEffect*>& particleEffects() const { return particleEffects_; }
+    // Cameras by increasing depth (equal depths in the order enabled).
+    std::vector<Camera*> camerasInDrawOrder() const;
+    // The renderers inside this camera's view and culling mask.
+    std::vector<Renderer*> renderersSeenBy(const Camera& camera) const;
+
+  private:
+    friend class Camera;
+    friend class Renderer;
+    friend class ParticleEffect;
+
+    void addCamera(Camera& c);
+    void removeCamera(Camera& c);
+    void addRenderer(Renderer& r);
+    void removeRenderer(Renderer& r);
+    void addParticleEffect(ParticleEffect& e);
+    void removeParticleEffect(ParticleEffect& e);
+    // Calls the visibility hook on every component of the object.
+    static void tellVisibility(Object& object, bool visible);
+
     World& world_;
-    int width_, height_;
+    Screen screen_;
+    Lighting lighting_;
+    std::unique_ptr<RenderBackend> backend_;
+    std::vector<Camera*> cameras_;
+    std::vector<Renderer*> renderers_;
+    std::vector<ParticleEffect*> particleEffects_;
 };
 
 }  // namespace tl

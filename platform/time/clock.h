@@ -4,7 +4,7 @@
 namespace tl {
 
 class Clock {
-public:
+  public:
     double gameTime() const { return gameTime_; }
     double realTime() const { return realTime_; }
     // Game seconds of the current frame (real frame time times the time scale, capped).
@@ -24,7 +24,7 @@ public:
     // Physics steps owed for this frame; each call consumes one fixed step.
     bool takePhysicsStep();
 
-private:
+  private:
     double gameTime_ = 0;
     double realTime_ = 0;
     float deltaTime_ = 0;

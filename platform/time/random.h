@@ -7,7 +7,7 @@
 namespace tl {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 1) { setSeed(seed); }
     void setSeed(std::uint64_t seed) {
         seed_ = seed;
@@ -19,7 +19,7 @@ public:
     float range(float a, float b);
     float value() { return range(0.0f, 1.0f); }  // [0, 1]
 
-private:
+  private:
     std::mt19937_64 engine_;
     std::uint64_t seed_ = 1;
 };

@@ -11,7 +11,7 @@ namespace tl {
 enum class WaitKind { None, NextFrame, GameSeconds, RealSeconds, EndOfFrame };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         std::coroutine_handle<> continuation;  // the routine awaiting this one, if any
 
@@ -65,7 +65,7 @@ public:
     };
     ChildAwaiter operator co_await() && noexcept { return ChildAwaiter{release()}; }
 
-private:
+  private:
     void reset() {
         if (handle_) handle_.destroy();
         handle_ = {};
@@ -80,13 +80,23 @@ struct WaitAwaiter {
     WaitKind kind;
     double amount;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) const noexcept { setCurrentWait(kind, amount, h); }
+    void await_suspend(std::coroutine_handle<> h) const noexcept {
+        setCurrentWait(kind, amount, h);
+    }
     void await_resume() const noexcept {}
 };
 
-inline WaitAwaiter nextFrame() { return {WaitKind::NextFrame, 0}; }
-inline WaitAwaiter seconds(double t) { return {WaitKind::GameSeconds, t}; }
-inline WaitAwaiter realSeconds(double t) { return {WaitKind::RealSeconds, t}; }
-inline WaitAwaiter endOfFrame() { return {WaitKind::EndOfFrame, 0}; }
+inline WaitAwaiter nextFrame() {
+    return {WaitKind::NextFrame, 0};
+}
+inline WaitAwaiter seconds(double t) {
+    return {WaitKind::GameSeconds, t};
+}
+inline WaitAwaiter realSeconds(double t) {
+    return {WaitKind::RealSeconds, t};
+}
+inline WaitAwaiter endOfFrame() {
+    return {WaitKind::EndOfFrame, 0};
+}
 
 }  // namespace tl

@@ -42,9 +42,15 @@ void Scheduler::setWait(WaitKind kind, double amount, std::coroutine_handle<> wa
     running_->wait = kind;
     running_->frameSet = frame_;
     switch (kind) {
-        case WaitKind::GameSeconds: running_->until = clock_.gameTime() + amount; break;
-        case WaitKind::RealSeconds: running_->until = clock_.realTime() + amount; break;
-        default: running_->until = 0; break;
+        case WaitKind::GameSeconds:
+            running_->until = clock_.gameTime() + amount;
+            break;
+        case WaitKind::RealSeconds:
+            running_->until = clock_.realTime() + amount;
+            break;
+        default:
+            running_->until = 0;
+            break;
     }
 }
 
@@ -86,8 +92,10 @@ std::uint64_t Scheduler::startRoutine(const Handle& owner, Routine routine, std:
 void Scheduler::kill(Task& task) {
     if (!task.alive) return;
     task.alive = false;
-    task.fn = nullptr;
-    if (!task.isRoutine) return;
+    if (!task.isRoutine) {
+        if (!task.inResume) task.fn = nullptr;
+        return;
+    }
     // A routine cannot be destroyed while it runs; resume() finishes it when it suspends.
     if (task.inResume) return;
     if (task.root) task.root.destroy();
@@ -115,8 +123,8 @@ bool Scheduler::isRoutineRunning(std::uint64_t id) const {
                        [&](const auto& t) { return t->alive && t->isRoutine && t->id == id; });
 }
 
-void Scheduler::invoke(const Handle& owner, const std::string& name, double delay,
-                       double interval, std::function<void()> fn) {
+void Scheduler::invoke(const Handle& owner, const std::string& name, double delay, double interval,
+                       std::function<void()> fn) {
     auto task = std::make_unique<Task>();
     task->id = nextId_++;
     task->owner = owner;
@@ -153,11 +161,16 @@ void Scheduler::stopAll(const Handle& owner) {
 bool Scheduler::due(const Task& t, long long frame) const {
     if (!t.isRoutine) return clock_.gameTime() + 1e-9 >= t.until;
     switch (t.wait) {
-        case WaitKind::NextFrame: return t.frameSet < frame;
-        case WaitKind::GameSeconds: return clock_.gameTime() + 1e-9 >= t.until;
-        case WaitKind::RealSeconds: return clock_.realTime() + 1e-9 >= t.until;
-        case WaitKind::None: return t.frameSet < frame;  // ended its wait without a kind
-        case WaitKind::EndOfFrame: return false;
+        case WaitKind::NextFrame:
+            return t.frameSet < frame;
+        case WaitKind::GameSeconds:
+            return clock_.gameTime() + 1e-9 >= t.until;
+        case WaitKind::RealSeconds:
+            return clock_.realTime() + 1e-9 >= t.until;
+        case WaitKind::None:
+            return t.frameSet < frame;  // ended its wait without a kind
+        case WaitKind::EndOfFrame:
+            return false;
     }
     return false;
 }
@@ -173,14 +186,16 @@ void Scheduler::runDue(long long frame) {
         if (t.isRoutine) {
             resume(t);
         } else {
-            auto fn = t.fn;  // the call may cancel itself
             if (t.interval >= 0) {
                 t.until += std::max(t.interval, 1e-6);
             } else {
                 t.alive = false;
-                t.fn = nullptr;
             }
-            if (fn) fn();
+            // The call may cancel itself: kill() leaves the callable alone while it runs.
+            t.inResume = true;
+            if (t.fn) t.fn();
+            t.inResume = false;
+            if (!t.alive) t.fn = nullptr;
         }
     }
     --passDepth_;

@@ -16,7 +16,7 @@ namespace tl {
 class Clock;
 
 class Scheduler {
-public:
+  public:
     explicit Scheduler(const Clock& clock) : clock_(clock) {}
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
@@ -51,7 +51,7 @@ public:
     // Used by the wait awaiters of the routine currently resumed.
     void setWait(WaitKind kind, double amount, std::coroutine_handle<> waiter);
 
-private:
+  private:
     struct Task {
         std::uint64_t id = 0;
         Handle owner;

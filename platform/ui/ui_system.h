@@ -1,16 +1,59 @@
 #pragma once
+// The UI of a World: the enabled canvases, the event system that routes the pointer to
+// them, and the immediate-mode GUI pass. Drawing is the render backend's (drawUi).
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/gui.h"
+
 namespace tl {
 
 class World;
+class Canvas;
+class UiGraphic;
 
 class UiSystem {
-public:
-    explicit UiSystem(World& world) : world_(world) {}
-    void beginFrame() {}
-    void guiPass() {}
+  public:
+    explicit UiSystem(World& world);
+    ~UiSystem();
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
 
-private:
+    World& world() const { return world_; }
+
+    // Right after input each frame: the pointer goes to the event system (and is kept for
+    // the GUI pass).
+    void beginFrame();
+    // The pointer of this frame from any source; beginFrame calls it with Input's state.
+    void processPointer(bool pressed, bool held, bool released, const Vec2& position);
+    // Calls onGui on every enabled component of every active object, in hierarchy order.
+    void guiPass();
+
+    EventSystem& eventSystem() { return eventSystem_; }
+    const EventSystem& eventSystem() const { return eventSystem_; }
+    Gui& gui() { return gui_; }
+    const Gui& gui() const { return gui_; }
+
+    // Enabled canvases on active objects, in the order enabled.
+    const std::vector<Canvas*>& canvases() const { return canvases_; }
+    // Root canvases by increasing sort order (equal orders in the order enabled).
+    std::vector<Canvas*> canvasesInDrawOrder() const;
+    // Enabled graphics on active objects under those canvases, first drawn first: canvas by
+    // canvas, then in hierarchy order (later siblings over earlier ones).
+    std::vector<UiGraphic*> graphicsInDrawOrder() const;
+
+  private:
+    friend class Canvas;
+    void addCanvas(Canvas& c);
+    void removeCanvas(Canvas& c);
+
     World& world_;
+    EventSystem eventSystem_;
+    Gui gui_;
+    std::vector<Canvas*> canvases_;
+    bool pointerPressed_ = false, pointerHeld_ = false, pointerReleased_ = false;
+    Vec2 pointer_{0, 0};
 };
 
 }  // namespace tl

@@ -1,0 +1,128 @@
+#include "main/command_line.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "platform/adsdk/local_ad_provider.h"
+
+namespace trunkline {
+
+namespace {
+
+template <class T>
+bool parseNumber(const std::string& text, T& out) {
+    if (text.empty()) return false;
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(begin, end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool parseSize(const std::string& text, int& w, int& h) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    return parseNumber(text.substr(0, x), w) && parseNumber(text.substr(x + 1), h) && w > 0 &&
+           h > 0 && w <= 16384 && h <= 16384;
+}
+
+}  // namespace
+
+std::string usageText() {
+    return R"(usage: trunkline [options]
+  --scene NAME        first scene (default: the first of the build list)
+  --headless          no window, silent audio; frames have a fixed length
+  --frames N          stop after N frames
+  --seconds S         stop after S seconds on the real clock (headless: frames x frame time;
+                      a headless run without --frames or --seconds stops after 60 s)
+  --fps N             headless frame rate (default 60)
+  --seed N            seed of the random generator (default 1)
+  --prefs PATH        preferences file (default: the XDG data directory)
+  --size WxH          screen size in pixels (default 1920x1080)
+  --fullscreen        fullscreen window
+  --ads OUTCOME       local ad provider outcome: finished|skipped|failed|unready
+  --autoplay          a bot plays the game
+  --input FILE        replay a script of pointer and key events
+  --summary           print a one-line JSON summary at exit
+  --screenshot PATH   save the last frame as PNG (needs a window)
+  --font PATH         font for UI text
+  --verbose           debug log lines on standard error too
+  --help              this text
+)";
+}
+
+ParseResult parseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    CommandLine& o = r.options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size()) {
+                r.error = "option " + a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--summary") {
+            o.summary = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return r;
+            if (o.scene.empty()) r.error = "--scene needs a name";
+        } else if (a == "--frames") {
+            long long n = 0;
+            if (!value(v)) return r;
+            if (!parseNumber(v, n) || n < 0) r.error = "bad value for --frames: '" + v + "'";
+            o.frames = n;
+        } else if (a == "--seconds") {
+            double s = 0;
+            if (!value(v)) return r;
+            if (!parseNumber(v, s) || !std::isfinite(s) || s < 0)
+                r.error = "bad value for --seconds: '" + v + "'";
+            o.seconds = s;
+        } else if (a == "--fps") {
+            if (!value(v)) return r;
+            if (!parseNumber(v, o.fps) || o.fps < 1 || o.fps > 1000)
+                r.error = "bad value for --fps: '" + v + "' (1 to 1000)";
+        } else if (a == "--seed") {
+            if (!value(v)) return r;
+            if (!parseNumber(v, o.seed)) r.error = "bad value for --seed: '" + v + "'";
+            o.seedGiven = true;
+        } else if (a == "--prefs") {
+            if (!value(o.prefsPath)) return r;
+            if (o.prefsPath.empty()) r.error = "--prefs needs a path";
+        } else if (a == "--size") {
+            if (!value(v)) return r;
+            if (!parseSize(v, o.width, o.height))
+                r.error = "bad value for --size: '" + v + "' (WxH)";
+            o.sizeGiven = true;
+        } else if (a == "--ads") {
+            if (!value(o.ads)) return r;
+            tl::LocalAdOutcome outcome;
+            if (!tl::parseLocalAdOutcome(o.ads, outcome))
+                r.error = "bad value for --ads: '" + o.ads + "' (finished|skipped|failed|unready)";
+        } else if (a == "--input") {
+            if (!value(o.inputFile)) return r;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshotPath)) return r;
+        } else if (a == "--font") {
+            if (!value(o.fontPath)) return r;
+        } else {
+            r.error = "unknown option '" + a + "'";
+        }
+        if (!r.error.empty()) return r;
+    }
+    return r;
+}
+
+}  // namespace trunkline

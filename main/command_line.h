@@ -1,0 +1,42 @@
+#pragma once
+// The options of `trunkline`, parsed from argv. Parsing never exits: the caller prints
+// the error and the usage.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace trunkline {
+
+struct CommandLine {
+    std::string scene;  // empty: the first scene of the build list
+    bool headless = false;
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    int fps = 60;
+    std::uint64_t seed = 1;
+    bool seedGiven = false;
+    std::string prefsPath;  // empty: the XDG data directory
+    int width = 1920;
+    int height = 1080;
+    bool sizeGiven = false;
+    bool fullscreen = false;
+    std::string ads = "finished";
+    bool autoplay = false;
+    std::string inputFile;
+    bool summary = false;
+    std::string screenshotPath;
+    std::string fontPath;
+    bool verbose = false;
+    bool help = false;
+};
+
+struct ParseResult {
+    CommandLine options;
+    std::string error;  // empty when the command line is good
+};
+
+ParseResult parseCommandLine(const std::vector<std::string>& args);
+std::string usageText();
+
+}  // namespace trunkline

@@ -1,0 +1,111 @@
+#include "main/input_script.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/input/input.h"
+
+namespace trunkline {
+
+namespace {
+
+bool parseDouble(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size() && std::isfinite(out);
+}
+
+bool parseFloat(const std::string& text, float& out) {
+    double d = 0;
+    if (!parseDouble(text, d)) return false;
+    out = float(d);
+    return true;
+}
+
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    std::string w;
+    while (in >> w) out.push_back(w);
+    return out;
+}
+
+}  // namespace
+
+ScriptParse parseInputScript(const std::string& text) {
+    ScriptParse result;
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        const auto hash = raw.find('#');
+        const std::string line = hash == std::string::npos ? raw : raw.substr(0, hash);
+        const auto w = words(line);
+        if (w.empty()) continue;
+        auto fail = [&](const std::string& why) {
+            result.error = "line " + std::to_string(number) + ": " + why;
+            result.lines.clear();
+            return result;
+        };
+        ScriptLine s;
+        s.lineNumber = number;
+        const std::string& when = w[0];
+        if (when.size() < 2) return fail("expected @T, +T or ?NAME, got '" + when + "'");
+        const std::string rest = when.substr(1);
+        if (when[0] == '@' || when[0] == '+') {
+            s.when = when[0] == '@' ? ScriptLine::When::At : ScriptLine::When::After;
+            if (!parseDouble(rest, s.seconds) || s.seconds < 0)
+                return fail("bad time '" + rest + "'");
+        } else if (when[0] == '?') {
+            s.when = ScriptLine::When::WhenActive;
+            s.waitFor = rest;
+        } else {
+            return fail("expected @T, +T or ?NAME, got '" + when + "'");
+        }
+        if (w.size() < 2) return fail("missing action");
+        const std::string& action = w[1];
+        const std::size_t args = w.size() - 2;
+        if (action == "tap" || action == "press" || action == "move" || action == "release") {
+            s.action = action == "tap"     ? ScriptLine::Action::Tap
+                       : action == "press" ? ScriptLine::Action::Press
+                       : action == "move"  ? ScriptLine::Action::Move
+                                           : ScriptLine::Action::Release;
+            if (args != 2) return fail(action + " needs X Y");
+            if (!parseFloat(w[2], s.x) || !parseFloat(w[3], s.y))
+                return fail("bad position '" + w[2] + " " + w[3] + "'");
+        } else if (action == "click") {
+            s.action = ScriptLine::Action::Click;
+            if (args != 1) return fail("click needs one element name");
+            s.name = w[2];
+        } else if (action == "key") {
+            s.action = ScriptLine::Action::Key;
+            if (args != 1) return fail("key needs one key name");
+            if (tl::keyFromName(w[2]) == tl::Key::None) return fail("unknown key '" + w[2] + "'");
+            s.name = w[2];
+        } else if (action == "quit") {
+            s.action = ScriptLine::Action::Quit;
+            if (args != 0) return fail("quit takes no arguments");
+        } else {
+            return fail("unknown action '" + action + "'");
+        }
+        result.lines.push_back(std::move(s));
+    }
+    return result;
+}
+
+ScriptParse loadInputScript(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        ScriptParse r;
+        r.error = "cannot read input script '" + path + "'";
+        return r;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parseInputScript(text.str());
+}
+
+}  // namespace trunkline

@@ -1,0 +1,77 @@
+#include "main/script_player.h"
+
+#include "main/ui_lookup.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+
+namespace trunkline {
+
+void ScriptPlayer::beforeFrame(tl::World& world) {
+    // Events queued now take effect in the coming frame, which ends at this real time.
+    const double frameEnd = world.clock().realTime() + world.frameTime();
+    while (next_ < lines_.size() && !quit_ && error_.empty()) {
+        const ScriptLine& line = lines_[next_];
+        double eventTime = frameEnd;
+        switch (line.when) {
+            case ScriptLine::When::At:
+                if (frameEnd + 1e-9 < line.seconds) return;
+                eventTime = line.seconds;
+                break;
+            case ScriptLine::When::After:
+                if (frameEnd + 1e-9 < lastEventTime_ + line.seconds) return;
+                eventTime = lastEventTime_ + line.seconds;
+                break;
+            case ScriptLine::When::WhenActive:
+                if (!isActiveElement(world, line.waitFor)) {
+                    if (world.clock().realTime() - lastEventTime_ > kMaxWait) {
+                        error_ = "input line " + std::to_string(line.lineNumber) +
+                                 ": waited more than 120 s for '" + line.waitFor + "'";
+                    }
+                    return;
+                }
+                eventTime = world.clock().realTime();
+                break;
+        }
+        if (!perform(world, line)) return;
+        lastEventTime_ = eventTime;
+        ++next_;
+    }
+}
+
+bool ScriptPlayer::perform(tl::World& world, const ScriptLine& line) {
+    tl::Input& input = world.input();
+    const tl::Vec2 at(line.x, line.y);
+    switch (line.action) {
+        case ScriptLine::Action::Tap:
+            input.queueTap(at);
+            break;
+        case ScriptLine::Action::Press:
+            input.queuePress(at);
+            break;
+        case ScriptLine::Action::Move:
+            input.queueMove(at);
+            break;
+        case ScriptLine::Action::Release:
+            input.queueRelease(at);
+            break;
+        case ScriptLine::Action::Key:
+            input.queueKey(tl::keyFromName(line.name));
+            break;
+        case ScriptLine::Action::Quit:
+            quit_ = true;
+            break;
+        case ScriptLine::Action::Click: {
+            const auto centre = elementCentre(world, line.name);
+            if (!centre) {
+                error_ = "input line " + std::to_string(line.lineNumber) +
+                         ": no active UI element named '" + line.name + "'";
+                return false;
+            }
+            input.queueTap(*centre);
+            break;
+        }
+    }
+    return true;
+}
+
+}  // namespace trunkline

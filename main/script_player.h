@@ -1,0 +1,39 @@
+#pragma once
+// Replays an input script against a World, one frame at a time.
+#include <string>
+#include <vector>
+
+#include "main/input_script.h"
+
+namespace tl {
+class World;
+}
+
+namespace trunkline {
+
+class ScriptPlayer {
+  public:
+    explicit ScriptPlayer(std::vector<ScriptLine> lines) : lines_(std::move(lines)) {}
+
+    // Queues the events that fall due in the coming frame.
+    void beforeFrame(tl::World& world);
+
+    bool quitRequested() const { return quit_; }
+    bool failed() const { return !error_.empty(); }
+    const std::string& error() const { return error_; }
+    bool finished() const { return next_ >= lines_.size(); }
+
+    // Longest wait for a ?NAME line, in real seconds.
+    static constexpr double kMaxWait = 120.0;
+
+  private:
+    bool perform(tl::World& world, const ScriptLine& line);
+
+    std::vector<ScriptLine> lines_;
+    std::size_t next_ = 0;
+    double lastEventTime_ = 0;  // real time of the previous line's event
+    bool quit_ = false;
+    std::string error_;
+};
+
+}  // namespace trunkline

@@ -1,0 +1,152 @@
+#include "platform/audio/audio.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/audio_player.h"
+#include "platform/audio/silent_audio_backend.h"
+#include "platform/core/world.h"
+
+namespace tl {
+
+namespace {
+
+// Frame times summed in float drift a little; an end this close counts as reached.
+constexpr double kEndTolerance = 1e-6;
+
+float unitRange(float v) {
+    if (!(v > 0)) return 0;  // also NaN
+    return v > 1 ? 1 : v;
+}
+
+}  // namespace
+
+Audio::Audio(World& world) : world_(world), backend_(std::make_unique<SilentAudioBackend>()) {}
+
+Audio::~Audio() {
+    stopAll();
+}
+
+void Audio::setMasterVolume(float volume) {
+    masterVolume_ = unitRange(volume);
+    for (AudioVoice& v : voices_)
+        if (AudioPlayer* p = ownerOf(v)) followPlayer(v, *p);
+}
+
+void Audio::setPaused(bool paused) {
+    if (paused_ == paused) return;
+    paused_ = paused;
+    backend_->setPaused(paused);
+}
+
+void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
+    for (const AudioVoice& v : voices_) backend_->stop(v);
+    backend_ = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
+    backend_->setPaused(paused_);
+    for (const AudioVoice& v : voices_) backend_->start(v);
+}
+
+const AudioVoice* Audio::findVoice(VoiceId id) const {
+    if (id == 0) return nullptr;
+    for (const AudioVoice& v : voices_)
+        if (v.id == id) return &v;
+    return nullptr;
+}
+
+AudioVoice* Audio::voiceById(VoiceId id) {
+    return const_cast<AudioVoice*>(findVoice(id));
+}
+
+AudioPlayer* Audio::ownerOf(const AudioVoice& voice) const {
+    auto* c = static_cast<Component*>(world_.handles().resolve(voice.owner));
+    return dynamic_cast<AudioPlayer*>(c);
+}
+
+float Audio::effectiveVolume(const AudioPlayer& player, float volumeScale) const {
+    if (player.mute) return 0;
+    return unitRange(player.volume) * unitRange(volumeScale) * masterVolume_;
+}
+
+void Audio::followPlayer(AudioVoice& voice, const AudioPlayer& player) {
+    if (!voice.oneShot) voice.loop = player.loop;
+    voice.muted = player.mute;
+    const float volume = effectiveVolume(player, voice.volumeScale);
+    if (volume != voice.effectiveVolume) {
+        voice.effectiveVolume = volume;
+        backend_->setVolume(voice);
+    }
+}
+
+VoiceId Audio::startVoice(const AudioPlayer& player, std::shared_ptr<AudioClip> clip, bool oneShot,
+                          float volumeScale) {
+    if (!clip) return 0;
+    AudioVoice v;
+    v.id = nextVoiceId_++;
+    v.clip = std::move(clip);
+    v.owner = player.handle();
+    v.oneShot = oneShot;
+    v.loop = !oneShot && player.loop;
+    v.volumeScale = unitRange(volumeScale);
+    v.muted = player.mute;
+    v.effectiveVolume = effectiveVolume(player, v.volumeScale);
+    v.startedThisFrame = world_.inFrame();
+    voices_.push_back(std::move(v));
+    ++voicesStarted_;
+    backend_->start(voices_.back());
+    return voices_.back().id;
+}
+
+void Audio::stopVoice(VoiceId id) {
+    auto it = std::find_if(voices_.begin(), voices_.end(),
+                           [id](const AudioVoice& v) { return v.id == id; });
+    if (it == voices_.end()) return;
+    backend_->stop(*it);
+    voices_.erase(it);
+}
+
+void Audio::setVoicePaused(VoiceId id, bool paused) {
+    AudioVoice* v = voiceById(id);
+    if (!v || v->paused == paused) return;
+    v->paused = paused;
+    backend_->setVoicePaused(*v);
+}
+
+void Audio::stopAll() {
+    for (const AudioVoice& v : voices_) backend_->stop(v);
+    voices_.clear();
+}
+
+void Audio::update(float realDt) {
+    if (!std::isfinite(realDt) || realDt < 0) realDt = 0;
+    std::vector<AudioVoice> kept;
+    std::vector<AudioVoice> ended;
+    kept.reserve(voices_.size());
+    for (AudioVoice& v : voices_) {
+        const AudioPlayer* player = ownerOf(v);
+        // Players stop their voices when they go; this catches one that could not.
+        bool playing = player && player->isActiveAndEnabled();
+        if (playing) {
+            followPlayer(v, *player);
+            if (v.startedThisFrame) {
+                v.startedThisFrame = false;
+            } else if (!paused_ && !v.paused) {
+                playing = advance(v, realDt);
+            }
+        }
+        (playing ? kept : ended).push_back(std::move(v));
+    }
+    voices_ = std::move(kept);
+    for (const AudioVoice& v : ended) backend_->stop(v);
+}
+
+bool Audio::advance(AudioVoice& voice, double seconds) {
+    voice.position += seconds;
+    const double length = voice.clip->length();
+    if (voice.position + kEndTolerance < length) return true;
+    if (!voice.loop) return false;
+    voice.position = length > 0 ? std::fmod(voice.position, length) : 0;
+    if (voice.position + kEndTolerance >= length) voice.position = 0;
+    return true;
+}
+
+}  // namespace tl

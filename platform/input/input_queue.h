@@ -1,0 +1,43 @@
+#pragma once
+// Pointer and key events waiting for the next frame. Input scripts, the bot and tests fill
+// it through Input; a window-system backend fills it from its own events.
+#include <cstddef>
+#include <deque>
+
+#include "platform/core/math.h"
+#include "platform/input/input.h"
+
+namespace tl {
+
+struct InputEvent {
+    enum class Type { Press, Release, Move, KeyDown, KeyUp, Scroll };
+    Type type = Type::Move;
+    Vec2 position{0, 0};  // Press, Release, Move: pixels from the bottom-left corner
+    Key key = Key::None;  // KeyDown, KeyUp
+    float scroll = 0;     // Scroll: wheel steps, positive away from the user
+};
+
+class InputQueue {
+  public:
+    // Events that would make no sense (non-finite numbers, Key::None) are dropped with a
+    // warning, so a bad script line cannot poison the frame state.
+    void push(const InputEvent& event);
+    void press(Vec2 position);
+    void release(Vec2 position);
+    void move(Vec2 position);
+    void keyDown(Key key);
+    void keyUp(Key key);
+    void scroll(float steps);
+
+    std::size_t size() const { return events_.size(); }
+    bool empty() const { return events_.empty(); }
+    void clear() { events_.clear(); }
+    const std::deque<InputEvent>& events() const { return events_; }
+    // Input takes the events it applied from the front.
+    void dropFront(std::size_t count);
+
+  private:
+    std::deque<InputEvent> events_;
+};
+
+}  // namespace tl

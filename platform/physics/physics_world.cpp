@@ -1,0 +1,880 @@
+#include "platform/physics/physics_world.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/core/hook_caller.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/physics/collider_geometry.h"
+
+namespace tl {
+
+namespace {
+
+// Collision filter groups: static colliders only ever meet colliders that move with a body,
+// so the hundreds of static triggers of a scene never pair up among themselves.
+constexpr int kStaticGroup = 1;
+constexpr int kMovingGroup = 2;
+// Rays longer than this are cut here; the broadphase needs a finite end point.
+constexpr float kRayReach = 1e5f;
+// Placement noise below this does not rebuild a simulated body's shape.
+constexpr float kPartTolerance = 1e-5f;
+
+btVector3 toBt(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+btQuaternion toBt(const Quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+btTransform toBt(const Vec3& p, const Quat& q) {
+    return btTransform(toBt(q), toBt(p));
+}
+Vec3 toVec(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+Quat toQuat(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+
+bool finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+std::unique_ptr<btCollisionShape> makeShape(const ColliderGeometry& g) {
+    switch (g.kind()) {
+        case ColliderShape::Kind::Box:
+            return std::make_unique<btBoxShape>(toBt(g.halfExtents()));
+        case ColliderShape::Kind::Sphere:
+            return std::make_unique<btSphereShape>(g.radius());
+        case ColliderShape::Kind::Capsule: {
+            const float segment = 2 * g.halfSegment();
+            if (g.axis() == 0) return std::make_unique<btCapsuleShapeX>(g.radius(), segment);
+            if (g.axis() == 2) return std::make_unique<btCapsuleShapeZ>(g.radius(), segment);
+            return std::make_unique<btCapsuleShape>(g.radius(), segment);
+        }
+    }
+    return std::make_unique<btSphereShape>(g.radius());
+}
+
+struct BodyEntry;
+struct ColliderEntry;
+
+// What a Bullet object stands for: one collider, or the solid colliders of a simulated body
+// (one compound shape, one part per collider).
+struct Proxy {
+    bool trigger = false;
+    bool simulated = false;
+    const BodyEntry* owner = nullptr;  // the body it moves with; null when static
+
+    virtual ~Proxy() = default;
+    virtual int partCount() const = 0;
+    virtual ColliderEntry* part(int index) = 0;
+};
+
+Proxy* proxyOf(const btCollisionObject* o) {
+    return o ? static_cast<Proxy*>(o->getUserPointer()) : nullptr;
+}
+
+// Static: no body. Moving: its own kinematic object that follows its object (colliders of a
+// kinematic body, and triggers of a simulated one). Part: a solid collider of a simulated body.
+enum class Role { Static, Moving, Part };
+
+struct ColliderEntry final : Proxy {
+    Collider* collider = nullptr;
+    Handle handle;
+    std::size_t slot = 0;
+    BodyEntry* body = nullptr;
+    Role role = Role::Static;
+    bool built = false;
+    bool warned = false;
+    std::uint64_t seenVersion = 0;
+    ColliderShape shape;
+    ColliderGeometry geometry;
+    btTransform partTransform = btTransform::getIdentity();  // Part: relative to its body
+    std::unique_ptr<btCollisionShape> btShape;
+    std::unique_ptr<btRigidBody> object;  // Static and Moving
+
+    int partCount() const override { return 1; }
+    ColliderEntry* part(int) override { return this; }
+};
+
+struct BodyEntry final : Proxy {
+    Body* body = nullptr;
+    Handle handle;
+    Object* object = nullptr;
+    std::size_t slot = 0;
+    bool kinematic = false;
+    bool dirty = true;  // the simulated body needs rebuilding from its parts
+    bool warnedMass = false;
+    float builtMass = 0;
+    std::uint64_t seenVersion = 0;
+    std::vector<ColliderEntry*> parts;  // in compound child order
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> rigid;  // simulated bodies only
+    Vec3 velocity{0, 0, 0};              // kinematic: movement over the last step; else until built
+    Vec3 lastPosition{0, 0, 0};          // kinematic
+    Vec3 impactVelocity{0, 0, 0};        // at the start of the current step
+
+    int partCount() const override { return int(parts.size()); }
+    ColliderEntry* part(int index) override {
+        return index >= 0 && index < int(parts.size()) ? parts[std::size_t(index)] : nullptr;
+    }
+};
+
+// Pairs are keyed by the two colliders' handles, smaller first, so the order of events in a
+// step depends only on the scene.
+using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+
+struct PairState {
+    Ref<Collider> a, b;
+    bool trigger = false;
+    bool announced = false;  // the begin hooks have started
+};
+
+enum class EventKind { TriggerBegin, TriggerStay, TriggerEnd, CollisionBegin };
+
+struct ContactEvent {
+    EventKind kind;
+    PairKey key;
+    Ref<Collider> a, b;
+    Collision forA, forB;
+};
+
+struct PairFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        const Proxy* a = proxyOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+        const Proxy* b = proxyOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        if (!a || !b) return false;
+        // Colliders of one body never meet each other.
+        if (a->owner && a->owner == b->owner) return false;
+        // Solid pairs without a simulated side have nothing to report or resolve.
+        return a->trigger || b->trigger || a->simulated || b->simulated;
+    }
+};
+
+struct RayCandidates final : btBroadphaseRayCallback {
+    std::vector<Proxy*> found;
+
+    RayCandidates(const btVector3& from, const btVector3& to) {
+        const btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] =
+                dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1u : 0u;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (Proxy* p = proxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)))
+            found.push_back(p);
+        return true;
+    }
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    Impl() {
+        dynamics.setGravity(toBt(gravity));
+        dynamics.setForceUpdateAllAabbs(false);
+        dynamics.getPairCache()->setOverlapFilterCallback(&filter);
+    }
+    ~Impl();
+
+    PairFilter filter;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+    btSphereShape emptyShape{0.01f};  // a simulated body without solid colliders
+    Vec3 gravity{0, -9.81f, 0};
+
+    std::vector<std::unique_ptr<ColliderEntry>> colliders;
+    std::unordered_map<const Collider*, ColliderEntry*> colliderOf;
+    std::vector<std::unique_ptr<BodyEntry>> bodies;
+    std::unordered_map<const Body*, BodyEntry*> bodyOf;
+    std::unordered_map<const Object*, BodyEntry*> bodyAt;
+    bool attachmentsDirty = false;
+
+    std::map<PairKey, PairState> pairs;
+    std::uint64_t steps = 0;
+
+    // Registration.
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    void addBody(Body& b, const Vec3& velocity);
+    std::optional<Vec3> removeBody(Body& b);
+
+    // Bringing the Bullet side up to date with the scene.
+    void sync();
+    void syncCollider(ColliderEntry& e);
+    void syncSimulated(BodyEntry& b);
+    void switchMode(BodyEntry& b);
+    void build(ColliderEntry& e);
+    void unbuild(ColliderEntry& e, bool rebuildBody);
+    void place(ColliderEntry& e);
+    void buildSimulated(BodyEntry& b);
+    void dropSimulated(BodyEntry& b);
+    BodyEntry* bodyFor(const Object& o) const;
+    btTransform partTransformOf(const BodyEntry& b, const ColliderGeometry& g) const;
+    float massOf(BodyEntry& b);
+
+    // The step.
+    void step(float dt);
+    void writeBack();
+    std::vector<ContactEvent> collectEvents();
+    Collision collisionFor(const ColliderEntry& own, const ColliderEntry& other, const Vec3& point,
+                           const Vec3& normal) const;
+    void deliver(const std::vector<ContactEvent>& events);
+    void deliverSide(EventKind kind, const PairKey* key, const Ref<Collider>& own,
+                     const Ref<Collider>& other, const Collision* collision);
+
+    std::vector<RayHit> cast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                             int layerMask, bool nearestOnly);
+};
+
+PhysicsWorld::Impl::~Impl() {
+    // Objects leave the Bullet world before anything they point at goes.
+    for (auto& b : bodies) dropSimulated(*b);
+    for (auto& e : colliders) unbuild(*e, false);
+    colliders.clear();
+    bodies.clear();
+}
+
+// ---------------------------------------------------------------- registration
+
+void PhysicsWorld::Impl::addCollider(Collider& c) {
+    if (colliderOf.count(&c)) return;
+    auto e = std::make_unique<ColliderEntry>();
+    e->collider = &c;
+    e->handle = c.handle();
+    e->slot = colliders.size();
+    colliderOf.emplace(&c, e.get());
+    colliders.push_back(std::move(e));
+}
+
+void PhysicsWorld::Impl::removeCollider(Collider& c) {
+    auto found = colliderOf.find(&c);
+    if (found == colliderOf.end()) return;
+    ColliderEntry& e = *found->second;
+
+    // The other side of each trigger pair that has begun gets its end, with this collider
+    // (still alive while it is being disabled) as the other one.
+    std::vector<std::pair<PairKey, Ref<Collider>>> survivors;
+    for (auto it = pairs.begin(); it != pairs.end();) {
+        const bool isA = it->second.a.handle() == e.handle;
+        if (isA || it->second.b.handle() == e.handle) {
+            if (it->second.trigger && it->second.announced)
+                survivors.emplace_back(it->first, isA ? it->second.b : it->second.a);
+            it = pairs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    unbuild(e, true);
+    colliderOf.erase(found);
+    const std::size_t slot = e.slot;
+    if (slot + 1 != colliders.size()) {
+        colliders[slot] = std::move(colliders.back());
+        colliders[slot]->slot = slot;
+    }
+    colliders.pop_back();
+
+    const Ref<Collider> leaving(&c);
+    for (const auto& [key, survivor] : survivors)
+        deliverSide(EventKind::TriggerEnd, nullptr, survivor, leaving, nullptr);
+}
+
+void PhysicsWorld::Impl::addBody(Body& body, const Vec3& velocity) {
+    if (bodyOf.count(&body)) return;
+    Object& o = body.object();
+    if (bodyAt.count(&o)) {
+        logWarning("Object '" + o.name() + "' has more than one Body; only the first one counts");
+        return;
+    }
+    auto b = std::make_unique<BodyEntry>();
+    b->body = &body;
+    b->handle = body.handle();
+    b->object = &o;
+    b->slot = bodies.size();
+    b->kinematic = body.kinematic;
+    b->velocity = velocity;
+    b->lastPosition = o.position();
+    b->owner = b.get();
+    bodyAt.emplace(&o, b.get());
+    bodyOf.emplace(&body, b.get());
+    bodies.push_back(std::move(b));
+    attachmentsDirty = true;
+}
+
+std::optional<Vec3> PhysicsWorld::Impl::removeBody(Body& body) {
+    auto found = bodyOf.find(&body);
+    if (found == bodyOf.end()) return std::nullopt;
+    BodyEntry& b = *found->second;
+    const Vec3 velocity = b.rigid ? toVec(b.rigid->getLinearVelocity()) : b.velocity;
+    dropSimulated(b);
+    // Its colliders become static (or join another body) at the next sync.
+    for (auto& e : colliders) {
+        if (e->body != &b) continue;
+        unbuild(*e, false);
+        e->body = nullptr;
+    }
+    bodyAt.erase(b.object);
+    bodyOf.erase(found);
+    const std::size_t slot = b.slot;
+    if (slot + 1 != bodies.size()) {
+        bodies[slot] = std::move(bodies.back());
+        bodies[slot]->slot = slot;
+    }
+    bodies.pop_back();
+    attachmentsDirty = true;
+    return velocity;
+}
+
+// ---------------------------------------------------------------- sync
+
+BodyEntry* PhysicsWorld::Impl::bodyFor(const Object& o) const {
+    if (bodyAt.empty()) return nullptr;
+    for (const Object* p = &o; p; p = p->parent())
+        if (auto it = bodyAt.find(p); it != bodyAt.end()) return it->second;
+    return nullptr;
+}
+
+btTransform PhysicsWorld::Impl::partTransformOf(const BodyEntry& b,
+                                                const ColliderGeometry& g) const {
+    const btTransform bodyT = toBt(b.object->position(), b.object->rotation());
+    return bodyT.inverse() * toBt(g.position(), g.rotation());
+}
+
+float PhysicsWorld::Impl::massOf(BodyEntry& b) {
+    const float m = b.body->mass;
+    if (std::isfinite(m) && m > 0) return m;
+    if (!b.warnedMass) {
+        logWarning("Body on '" + b.object->name() + "' has mass " + std::to_string(m) +
+                   "; it must be more than 0, using 1");
+        b.warnedMass = true;
+    }
+    return 1;
+}
+
+void PhysicsWorld::Impl::sync() {
+    for (auto& b : bodies)
+        if (b->body->kinematic != b->kinematic) switchMode(*b);
+    for (auto& e : colliders) syncCollider(*e);
+    attachmentsDirty = false;
+    for (auto& b : bodies)
+        if (!b->kinematic) syncSimulated(*b);
+}
+
+void PhysicsWorld::Impl::switchMode(BodyEntry& b) {
+    if (b.rigid) b.velocity = toVec(b.rigid->getLinearVelocity());
+    dropSimulated(b);
+    for (auto& e : colliders)
+        if (e->body == &b) unbuild(*e, false);
+    b.kinematic = b.body->kinematic;
+    b.lastPosition = b.object->position();
+    b.dirty = true;
+}
+
+void PhysicsWorld::Impl::syncCollider(ColliderEntry& e) {
+    const Collider& c = *e.collider;
+    const Object& o = c.object();
+    const ColliderShape shape = c.shape();
+    const bool trigger = c.isTrigger;
+    const std::uint64_t version = o.transformVersion();
+    if (e.built && !attachmentsDirty && version == e.seenVersion && shape == e.shape &&
+        trigger == e.trigger)
+        return;
+
+    BodyEntry* body = bodyFor(o);
+    const Role role = !body                          ? Role::Static
+                      : (body->kinematic || trigger) ? Role::Moving
+                                                     : Role::Part;
+    bool bad = false;
+    const ColliderGeometry g = ColliderGeometry::solve(shape, o, &bad);
+    if (bad && !e.warned) {
+        logWarning("Collider on '" + o.name() +
+                   "' has a negative, non-finite or out-of-range size; it is clamped");
+        e.warned = true;
+    }
+    e.seenVersion = version;
+    e.shape = shape;
+    const bool rebuild = !e.built || role != e.role || body != e.body || trigger != e.trigger ||
+                         !g.sameSize(e.geometry);
+    e.geometry = g;
+    if (rebuild) {
+        unbuild(e, true);
+        e.role = role;
+        e.body = body;
+        e.trigger = trigger;
+        build(e);
+    } else {
+        place(e);
+    }
+}
+
+void PhysicsWorld::Impl::build(ColliderEntry& e) {
+    e.btShape = makeShape(e.geometry);
+    e.owner = e.body;
+    e.simulated = false;
+    if (e.role == Role::Part) {
+        e.trigger = false;
+        e.partTransform = partTransformOf(*e.body, e.geometry);
+        e.body->parts.push_back(&e);
+        e.body->dirty = true;
+        e.built = true;
+        return;
+    }
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, e.btShape.get());
+    e.object = std::make_unique<btRigidBody>(info);
+    const btTransform t = toBt(e.geometry.position(), e.geometry.rotation());
+    e.object->setWorldTransform(t);
+    e.object->setInterpolationWorldTransform(t);
+    int flags = e.object->getCollisionFlags();
+    if (e.role == Role::Moving)
+        flags =
+            (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (e.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    e.object->setCollisionFlags(flags);
+    e.object->setUserPointer(static_cast<Proxy*>(&e));
+    if (e.role == Role::Static) {
+        dynamics.addRigidBody(e.object.get(), kStaticGroup, kMovingGroup);
+    } else {
+        dynamics.addRigidBody(e.object.get(), kMovingGroup, kStaticGroup | kMovingGroup);
+        e.object->setActivationState(DISABLE_DEACTIVATION);
+    }
+    e.built = true;
+}
+
+void PhysicsWorld::Impl::unbuild(ColliderEntry& e, bool rebuildBody) {
+    if (!e.built) return;
+    if (e.role == Role::Part) {
+        BodyEntry& b = *e.body;
+        std::erase(b.parts, &e);
+        b.dirty = true;
+        // The compound still points at this shape: replace it before the shape goes.
+        if (rebuildBody && b.rigid) buildSimulated(b);
+    } else if (e.object) {
+        dynamics.removeRigidBody(e.object.get());
+        e.object.reset();
+    }
+    e.btShape.reset();
+    e.built = false;
+}
+
+void PhysicsWorld::Impl::place(ColliderEntry& e) {
+    if (e.role == Role::Part) {
+        const btTransform rel = partTransformOf(*e.body, e.geometry);
+        const bool moved =
+            (rel.getOrigin() - e.partTransform.getOrigin()).length() > kPartTolerance ||
+            std::fabs(std::fabs(rel.getRotation().dot(e.partTransform.getRotation())) - 1) >
+                kPartTolerance;
+        if (moved) {
+            e.partTransform = rel;
+            e.body->dirty = true;
+        }
+        return;
+    }
+    const btTransform t = toBt(e.geometry.position(), e.geometry.rotation());
+    e.object->setWorldTransform(t);
+    // A kinematic object keeps its previous placement so Bullet can tell its velocity.
+    if (e.role == Role::Static) e.object->setInterpolationWorldTransform(t);
+    dynamics.updateSingleAabb(e.object.get());
+}
+
+void PhysicsWorld::Impl::dropSimulated(BodyEntry& b) {
+    if (b.rigid) {
+        dynamics.removeRigidBody(b.rigid.get());
+        b.rigid.reset();
+    }
+    b.compound.reset();
+    b.dirty = true;
+}
+
+void PhysicsWorld::Impl::buildSimulated(BodyEntry& b) {
+    const Vec3 velocity = b.rigid ? toVec(b.rigid->getLinearVelocity()) : b.velocity;
+    const btVector3 spin = b.rigid ? b.rigid->getAngularVelocity() : btVector3(0, 0, 0);
+    if (b.rigid) dynamics.removeRigidBody(b.rigid.get());
+
+    auto compound = std::make_unique<btCompoundShape>(true, int(b.parts.size()));
+    for (ColliderEntry* p : b.parts) compound->addChildShape(p->partTransform, p->btShape.get());
+    btCollisionShape* shape =
+        b.parts.empty() ? static_cast<btCollisionShape*>(&emptyShape) : compound.get();
+    const float mass = massOf(b);
+    btVector3 inertia(0, 0, 0);
+    shape->calculateLocalInertia(mass, inertia);
+    if (!b.rigid) {
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        b.rigid = std::make_unique<btRigidBody>(info);
+        b.rigid->setUserPointer(static_cast<Proxy*>(&b));
+        const btTransform t = toBt(b.object->position(), b.object->rotation());
+        b.rigid->setWorldTransform(t);
+        b.rigid->setInterpolationWorldTransform(t);
+        b.seenVersion = b.object->transformVersion();
+    } else {
+        b.rigid->setCollisionShape(shape);
+        b.rigid->setMassProps(mass, inertia);
+        b.rigid->updateInertiaTensor();
+    }
+    b.compound = std::move(compound);
+    b.rigid->setFlags(b.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    dynamics.addRigidBody(b.rigid.get(), kMovingGroup,
+                          b.parts.empty() ? 0 : kStaticGroup | kMovingGroup);
+    b.rigid->setActivationState(DISABLE_DEACTIVATION);
+    b.rigid->setLinearVelocity(toBt(velocity));
+    b.rigid->setAngularVelocity(spin);
+    b.builtMass = mass;
+    b.simulated = true;
+    b.dirty = false;
+}
+
+void PhysicsWorld::Impl::syncSimulated(BodyEntry& b) {
+    if (b.dirty || !b.rigid || massOf(b) != b.builtMass) buildSimulated(b);
+    const std::uint64_t version = b.object->transformVersion();
+    if (version != b.seenVersion) {
+        // Moved by game code: the body jumps there and keeps its velocity.
+        const btTransform t = toBt(b.object->position(), b.object->rotation());
+        b.rigid->setWorldTransform(t);
+        b.rigid->setInterpolationWorldTransform(t);
+        dynamics.updateSingleAabb(b.rigid.get());
+        b.seenVersion = version;
+    }
+    b.rigid->setGravity(b.body->useGravity ? toBt(gravity) : btVector3(0, 0, 0));
+}
+
+// ---------------------------------------------------------------- step
+
+void PhysicsWorld::Impl::step(float dt) {
+    sync();
+    for (auto& b : bodies) {
+        if (b->kinematic) {
+            const Vec3 p = b->object->position();
+            b->velocity = (p - b->lastPosition) / dt;
+            b->lastPosition = p;
+            b->impactVelocity = b->velocity;
+        } else if (b->rigid) {
+            b->impactVelocity = toVec(b->rigid->getLinearVelocity());
+        }
+    }
+    // Trigger overlaps are judged from this step's contacts alone, not from points Bullet
+    // keeps from earlier steps (those only help stacking).
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        if ((m->getBody0()->getCollisionFlags() | m->getBody1()->getCollisionFlags()) &
+            btCollisionObject::CF_NO_CONTACT_RESPONSE)
+            m->clearManifold();
+    }
+    dynamics.stepSimulation(dt, 0, dt);
+    writeBack();
+    ++steps;
+    deliver(collectEvents());
+}
+
+void PhysicsWorld::Impl::writeBack() {
+    for (auto& b : bodies) {
+        if (b->kinematic || !b->rigid) continue;
+        const btTransform& t = b->rigid->getWorldTransform();
+        b->object->setPositionAndRotation(toVec(t.getOrigin()), toQuat(t.getRotation()));
+        b->seenVersion = b->object->transformVersion();
+    }
+}
+
+Collision PhysicsWorld::Impl::collisionFor(const ColliderEntry& own, const ColliderEntry& other,
+                                           const Vec3& point, const Vec3& normal) const {
+    Collision c;
+    c.collider = other.collider;
+    c.object = &other.collider->object();
+    c.body = other.body ? other.body->body : nullptr;
+    c.ownCollider = own.collider;
+    c.point = point;
+    c.normal = normal;
+    const Vec3 ownVelocity = own.body ? own.body->impactVelocity : Vec3(0);
+    const Vec3 otherVelocity = other.body ? other.body->impactVelocity : Vec3(0);
+    c.relativeVelocity = otherVelocity - ownVelocity;
+    return c;
+}
+
+std::vector<ContactEvent> PhysicsWorld::Impl::collectEvents() {
+    struct Touch {
+        ColliderEntry* a;
+        ColliderEntry* b;
+        bool trigger;
+        float depth;
+        Vec3 point;
+        Vec3 normal;  // towards a
+    };
+    std::map<PairKey, Touch> now;
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        Proxy* p0 = proxyOf(m->getBody0());
+        Proxy* p1 = proxyOf(m->getBody1());
+        if (!p0 || !p1) continue;
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            ColliderEntry* a = p0->part(pt.m_index0);
+            ColliderEntry* b = p1->part(pt.m_index1);
+            if (!a || !b || a == b) continue;
+            const bool trigger = a->trigger || b->trigger;
+            // Triggers need real overlap; solid contacts count within Bullet's contact margin.
+            if (trigger ? pt.getDistance() > 0 : !(p0->simulated || p1->simulated)) continue;
+            Vec3 normal = toVec(pt.m_normalWorldOnB);
+            if (b->handle.key() < a->handle.key()) {
+                std::swap(a, b);
+                normal = -normal;
+            }
+            const Vec3 point =
+                (toVec(pt.getPositionWorldOnA()) + toVec(pt.getPositionWorldOnB())) * 0.5f;
+            const PairKey key{a->handle.key(), b->handle.key()};
+            auto [it, added] =
+                now.try_emplace(key, Touch{a, b, trigger, pt.getDistance(), point, normal});
+            if (!added && pt.getDistance() < it->second.depth)
+                it->second = Touch{a, b, trigger, pt.getDistance(), point, normal};
+        }
+    }
+
+    std::vector<ContactEvent> ends, begins, stays;
+    for (auto it = pairs.begin(); it != pairs.end();) {
+        if (now.count(it->first)) {
+            ++it;
+            continue;
+        }
+        if (it->second.trigger)
+            ends.push_back({EventKind::TriggerEnd, it->first, it->second.a, it->second.b, {}, {}});
+        it = pairs.erase(it);
+    }
+    for (const auto& [key, t] : now) {
+        auto it = pairs.find(key);
+        if (it != pairs.end() && it->second.trigger == t.trigger) {
+            if (t.trigger)
+                stays.push_back({EventKind::TriggerStay, key, it->second.a, it->second.b, {}, {}});
+            continue;
+        }
+        if (it != pairs.end()) {
+            // A collider became or stopped being a trigger while touching.
+            if (it->second.trigger)
+                ends.push_back({EventKind::TriggerEnd, key, it->second.a, it->second.b, {}, {}});
+            pairs.erase(it);
+        }
+        PairState state{Ref<Collider>(t.a->collider), Ref<Collider>(t.b->collider), t.trigger,
+                        false};
+        ContactEvent ev{t.trigger ? EventKind::TriggerBegin : EventKind::CollisionBegin,
+                        key,
+                        state.a,
+                        state.b,
+                        {},
+                        {}};
+        if (!t.trigger) {
+            ev.forA = collisionFor(*t.a, *t.b, t.point, t.normal);
+            ev.forB = collisionFor(*t.b, *t.a, t.point, -t.normal);
+        }
+        pairs.emplace(key, std::move(state));
+        begins.push_back(std::move(ev));
+    }
+    std::vector<ContactEvent> events = std::move(ends);
+    for (auto& e : begins) events.push_back(std::move(e));
+    for (auto& e : stays) events.push_back(std::move(e));
+    return events;
+}
+
+void PhysicsWorld::Impl::deliver(const std::vector<ContactEvent>& events) {
+    for (const ContactEvent& ev : events) {
+        if (ev.kind == EventKind::TriggerEnd) {
+            deliverSide(ev.kind, nullptr, ev.a, ev.b, nullptr);
+            deliverSide(ev.kind, nullptr, ev.b, ev.a, nullptr);
+            continue;
+        }
+        // A hook earlier in this step may have removed one side: then the pair is gone.
+        auto it = pairs.find(ev.key);
+        if (it == pairs.end()) continue;
+        if (ev.kind != EventKind::TriggerStay) it->second.announced = true;
+        deliverSide(ev.kind, &ev.key, ev.a, ev.b, &ev.forA);
+        deliverSide(ev.kind, &ev.key, ev.b, ev.a, &ev.forB);
+    }
+}
+
+void PhysicsWorld::Impl::deliverSide(EventKind kind, const PairKey* key, const Ref<Collider>& own,
+                                     const Ref<Collider>& other, const Collision* collision) {
+    Collider* self = own.get();
+    // A collider that left the physics world hears nothing more.
+    if (!self || !colliderOf.count(self)) return;
+    // The collider's object, and its body's object when that is an ancestor.
+    std::vector<Ref<Component>> receivers;
+    auto addAll = [&](const Object& o) {
+        for (const auto& c : o.components())
+            if (!c->destroyed()) receivers.emplace_back(c.get());
+    };
+    addAll(self->object());
+    if (Body* body = self->attachedBody(); body && &body->object() != &self->object())
+        addAll(body->object());
+
+    for (const Ref<Component>& r : receivers) {
+        // Pairs that began or stay must still exist; an end needs both colliders alive.
+        if (key && !pairs.count(*key)) return;
+        Collider* o = other.get();
+        if (!o || !own.get()) return;
+        Component* c = r.get();
+        if (!c || !c->isActiveAndEnabled() || c->object().destroying()) continue;
+        switch (kind) {
+            case EventKind::TriggerBegin:
+                HookCaller::triggerBegin(*c, *o);
+                break;
+            case EventKind::TriggerStay:
+                HookCaller::triggerStay(*c, *o);
+                break;
+            case EventKind::TriggerEnd:
+                HookCaller::triggerEnd(*c, *o);
+                break;
+            case EventKind::CollisionBegin:
+                HookCaller::collisionBegin(*c, *collision);
+                break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- ray casts
+
+std::vector<RayHit> PhysicsWorld::Impl::cast(const Vec3& origin, const Vec3& direction,
+                                             float maxDistance, int layerMask, bool nearestOnly) {
+    if (!finite(origin) || !finite(direction) || std::isnan(maxDistance)) {
+        logWarning("Ray cast with a non-finite origin, direction or length ignored");
+        return {};
+    }
+    const float length = glm::length(direction);
+    if (!(length > 1e-12f) || !(maxDistance > 0)) return {};
+    const Vec3 dir = direction / length;
+    const float reach = std::min(maxDistance, kRayReach);
+    sync();
+
+    RayCandidates candidates(toBt(origin), toBt(origin + dir * reach));
+    broadphase.rayTest(toBt(origin), toBt(origin + dir * reach), candidates);
+    std::sort(candidates.found.begin(), candidates.found.end());
+    candidates.found.erase(std::unique(candidates.found.begin(), candidates.found.end()),
+                           candidates.found.end());
+
+    std::vector<RayHit> hits;
+    for (Proxy* p : candidates.found) {
+        for (int i = 0; i < p->partCount(); ++i) {
+            const ColliderEntry* e = p->part(i);
+            if (!e) continue;
+            const Object& o = e->collider->object();
+            const int layer = o.layer();
+            if (layerMask != kAllLayers && (layer < 0 || layer > 31 || !((layerMask >> layer) & 1)))
+                continue;
+            Vec3 normal(0);
+            const auto t = e->geometry.intersectRay(origin, dir, reach, &normal);
+            if (!t) continue;
+            RayHit hit;
+            hit.collider = e->collider;
+            hit.object = const_cast<Object*>(&o);
+            hit.point = origin + dir * *t;
+            hit.normal = normal;
+            hit.distance = *t;
+            hits.push_back(std::move(hit));
+        }
+    }
+    // Nearest first; equal distances in a fixed order.
+    std::sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) {
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.collider.handle().key() < b.collider.handle().key();
+    });
+    if (nearestOnly && hits.size() > 1) hits.resize(1);
+    return hits;
+}
+
+// ---------------------------------------------------------------- PhysicsWorld
+
+PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::step(float dt) {
+    if (!std::isfinite(dt) || dt <= 0) return;
+    impl_->step(dt);
+}
+
+std::optional<RayHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction,
+                                            float maxDistance, int layerMask) {
+    auto hits = impl_->cast(origin, direction, maxDistance, layerMask, true);
+    if (hits.empty()) return std::nullopt;
+    return std::move(hits.front());
+}
+
+std::vector<RayHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction,
+                                             float maxDistance, int layerMask) {
+    return impl_->cast(origin, direction, maxDistance, layerMask, false);
+}
+
+std::size_t PhysicsWorld::colliderCount() const {
+    return impl_->colliders.size();
+}
+std::size_t PhysicsWorld::bodyCount() const {
+    return impl_->bodies.size();
+}
+std::size_t PhysicsWorld::contactCount() const {
+    return impl_->pairs.size();
+}
+std::uint64_t PhysicsWorld::stepCount() const {
+    return impl_->steps;
+}
+
+Vec3 PhysicsWorld::gravity() const {
+    return impl_->gravity;
+}
+
+void PhysicsWorld::setGravity(const Vec3& gravity) {
+    if (!finite(gravity)) {
+        logWarning("Gravity must be finite; the change is ignored");
+        return;
+    }
+    impl_->gravity = gravity;
+    impl_->dynamics.setGravity(toBt(gravity));
+}
+
+void PhysicsWorld::addCollider(Collider& collider) {
+    impl_->addCollider(collider);
+}
+void PhysicsWorld::removeCollider(Collider& collider) {
+    impl_->removeCollider(collider);
+}
+
+void PhysicsWorld::addBody(Body& body) {
+    impl_->addBody(body, body.velocity_);
+}
+
+void PhysicsWorld::removeBody(Body& body) {
+    if (auto v = impl_->removeBody(body)) body.velocity_ = *v;
+}
+
+std::optional<Vec3> PhysicsWorld::velocityOf(const Body& body) const {
+    auto it = impl_->bodyOf.find(&body);
+    if (it == impl_->bodyOf.end()) return std::nullopt;
+    const BodyEntry& b = *it->second;
+    if (!b.kinematic && b.rigid) return toVec(b.rigid->getLinearVelocity());
+    return b.velocity;
+}
+
+void PhysicsWorld::setVelocityOf(const Body& body, const Vec3& velocity) {
+    auto it = impl_->bodyOf.find(&body);
+    if (it == impl_->bodyOf.end()) return;
+    BodyEntry& b = *it->second;
+    if (b.kinematic) return;
+    if (b.rigid) {
+        b.rigid->setLinearVelocity(toBt(velocity));
+    } else {
+        b.velocity = velocity;
+    }
+}
+
+}  // namespace tl

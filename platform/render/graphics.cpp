@@ -1,0 +1,143 @@
+#include "platform/render/graphics.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/core/hook_caller.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/frustum.h"
+#include "platform/render/particle_effect.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/ui_system.h"
+
+namespace tl {
+
+namespace {
+constexpr int kMaxCaptureSide = 16384;
+
+template <class T>
+void addOnce(std::vector<T*>& list, T& item) {
+    if (std::find(list.begin(), list.end(), &item) == list.end()) list.push_back(&item);
+}
+
+template <class T>
+void removeItem(std::vector<T*>& list, T& item) {
+    std::erase(list, &item);
+}
+}  // namespace
+
+Graphics::Graphics(World& world, int width, int height) : world_(world), screen_(width, height) {}
+
+Graphics::~Graphics() = default;
+
+void Graphics::addCamera(Camera& c) {
+    addOnce(cameras_, c);
+}
+void Graphics::removeCamera(Camera& c) {
+    removeItem(cameras_, c);
+}
+void Graphics::addRenderer(Renderer& r) {
+    addOnce(renderers_, r);
+}
+void Graphics::removeRenderer(Renderer& r) {
+    removeItem(renderers_, r);
+}
+void Graphics::addParticleEffect(ParticleEffect& e) {
+    addOnce(particleEffects_, e);
+}
+void Graphics::removeParticleEffect(ParticleEffect& e) {
+    removeItem(particleEffects_, e);
+}
+
+Camera* Graphics::mainCamera() const {
+    for (Camera* c : cameras_)
+        if (c->isMain()) return c;
+    return nullptr;
+}
+
+std::vector<Camera*> Graphics::camerasInDrawOrder() const {
+    std::vector<Camera*> out = cameras_;
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+    return out;
+}
+
+std::vector<Renderer*> Graphics::renderersSeenBy(const Camera& camera) const {
+    const Frustum frustum = camera.frustum();
+    std::vector<Renderer*> out;
+    for (Renderer* r : renderers_)
+        if (camera.seesLayer(r->object().layer()) && frustum.intersects(r->worldBounds()))
+            out.push_back(r);
+    return out;
+}
+
+void Graphics::tellVisibility(Object& object, bool visible) {
+    // Hooks may add or destroy components: walk by handle.
+    std::vector<Ref<Component>> components;
+    for (const auto& c : object.components())
+        if (!c->destroyed()) components.push_back(Ref<Component>(c.get()));
+    for (const Ref<Component>& ref : components) {
+        Component* c = ref.get();
+        if (!c) continue;
+        if (visible) {
+            HookCaller::becameVisible(*c);
+        } else {
+            HookCaller::becameInvisible(*c);
+        }
+    }
+}
+
+void Graphics::updateVisibility() {
+    struct View {
+        const Camera* camera;
+        Frustum frustum;
+    };
+    std::vector<View> views;
+    views.reserve(cameras_.size());
+    for (const Camera* c : cameras_) views.push_back({c, c->frustum()});
+
+    // Hooks may enable, disable or destroy renderers while we go.
+    std::vector<Ref<Renderer>> pass(renderers_.begin(), renderers_.end());
+    for (const Ref<Renderer>& ref : pass) {
+        Renderer* r = ref.get();
+        if (!r || !r->isActiveAndEnabled()) continue;
+        const Bounds box = r->worldBounds();
+        const int layer = r->object().layer();
+        bool seen = false;
+        for (const View& v : views) {
+            if (v.camera->seesLayer(layer) && v.frustum.intersects(box)) {
+                seen = true;
+                break;
+            }
+        }
+        if (seen == r->visible_) continue;
+        r->visible_ = seen;
+        tellVisibility(r->object(), seen);
+    }
+}
+
+void Graphics::render() {
+    if (!backend_) return;
+    backend_->beginFrame(*this);
+    backend_->drawScene(*this);
+    backend_->drawUi(world_.ui());
+    backend_->endFrame();
+}
+
+std::optional<Picture> Graphics::capture(const Camera& camera, int width, int height) {
+    if (width < 1 || height < 1 || width > kMaxCaptureSide || height > kMaxCaptureSide) {
+        logError("Capture size " + std::to_string(width) + "x" + std::to_string(height) +
+                 " refused");
+        return std::nullopt;
+    }
+    if (!backend_) {
+        logDebug("Capture of camera on '" + camera.object().name() +
+                 "' skipped: there is no render backend (headless)");
+        return std::nullopt;
+    }
+    return backend_->capture(camera, width, height);
+}
+
+}  // namespace tl

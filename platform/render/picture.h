@@ -1,0 +1,45 @@
+#pragma once
+// An RGBA image with 8 bits per channel, rows from the bottom (like screen positions), as
+// read back from a rendered frame.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace tl {
+
+class Picture {
+  public:
+    struct Rgba {
+        std::uint8_t r = 0, g = 0, b = 0, a = 0;
+        bool operator==(const Rgba&) const = default;
+    };
+    static Rgba toRgba(const Color& c);
+
+    Picture() = default;
+    // A size below zero or beyond 16384 on a side is refused with an error (0x0 result).
+    Picture(int width, int height) : Picture(width, height, Rgba{0, 0, 0, 0}) {}
+    Picture(int width, int height, Rgba fill);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool empty() const { return pixels_.empty(); }
+
+    // Outside the picture: a warning and a transparent black pixel.
+    Rgba pixel(int x, int y) const;
+    void setPixel(int x, int y, Rgba value);
+    void fill(Rgba value);
+    void fill(const Color& c) { fill(toRgba(c)); }
+
+    // width * height pixels, row by row from the bottom row.
+    const std::vector<Rgba>& pixels() const { return pixels_; }
+    std::vector<Rgba>& pixels() { return pixels_; }
+
+  private:
+    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<Rgba> pixels_;
+};
+
+}  // namespace tl

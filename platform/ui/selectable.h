@@ -1,0 +1,50 @@
+#pragma once
+// Base of the UI controls the pointer presses (Button, Slider). The EventSystem sends a
+// press to the nearest enabled one on the element hit or its parents, if interactable.
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace tl {
+
+class Selectable : public Component {
+  public:
+    bool interactable() const { return interactable_; }
+    void setInteractable(bool interactable) { interactable_ = interactable; }
+    // Looks pressed: the pointer went down on it, is still held, and it is interactable.
+    bool isPressed() const { return pressed_ && interactable_; }
+
+    const Color& normalColor() const { return normalColor_; }
+    const Color& pressedColor() const { return pressedColor_; }
+    const Color& disabledColor() const { return disabledColor_; }
+    void setNormalColor(const Color& c) { normalColor_ = c; }
+    void setPressedColor(const Color& c) { pressedColor_ = c; }
+    void setDisabledColor(const Color& c) { disabledColor_ = c; }
+    // The tint for the current state.
+    Color currentColor() const;
+
+  protected:
+    Selectable() = default;
+    // The pressed state belongs to the pointer, not to the copy.
+    Selectable(const Selectable& other);
+
+    void onDisable() override;
+    // What a control does with the pointer; positions are screen pixels.
+    virtual void onPointerDown(const Vec2&) {}
+    virtual void onPointerDrag(const Vec2&) {}
+    // overThis: the pointer came up over this same control.
+    virtual void onPointerUp(const Vec2&, bool /*overThis*/) {}
+
+  private:
+    friend class EventSystem;
+    void pointerDown(const Vec2& p);
+    void pointerDrag(const Vec2& p);
+    void pointerUp(const Vec2& p, bool overThis);
+
+    bool interactable_ = true;
+    bool pressed_ = false;
+    Color normalColor_ = Color::white();
+    Color pressedColor_{0.78f, 0.78f, 0.78f, 1};
+    Color disabledColor_{0.78f, 0.78f, 0.78f, 0.5f};
+};
+
+}  // namespace tl

@@ -1,0 +1,71 @@
+#include "platform/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "platform/core/hook_caller.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/render/graphics.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/ui_graphic.h"
+
+namespace tl {
+
+UiSystem::UiSystem(World& world) : world_(world), eventSystem_(*this) {}
+UiSystem::~UiSystem() = default;
+
+void UiSystem::addCanvas(Canvas& c) {
+    if (std::find(canvases_.begin(), canvases_.end(), &c) == canvases_.end())
+        canvases_.push_back(&c);
+}
+
+void UiSystem::removeCanvas(Canvas& c) {
+    std::erase(canvases_, &c);
+}
+
+void UiSystem::beginFrame() {
+    const Input& in = world_.input();
+    processPointer(in.pointerPressed(), in.pointerHeld(), in.pointerReleased(),
+                   in.pointerPosition());
+}
+
+void UiSystem::processPointer(bool pressed, bool held, bool released, const Vec2& position) {
+    pointerPressed_ = pressed;
+    pointerHeld_ = held;
+    pointerReleased_ = released;
+    pointer_ = position;
+    eventSystem_.processPointer(pressed, held, released, position);
+}
+
+void UiSystem::guiPass() {
+    gui_.beginPass(world_.graphics().screenHeight(), pointerPressed_, pointerHeld_,
+                   pointerReleased_, pointer_);
+    // Hooks may create or destroy components: take the list first, check each before use.
+    std::vector<Ref<Component>> pass;
+    for (Component* c : world_.findAll<Component>()) pass.emplace_back(c);
+    for (const Ref<Component>& ref : pass) {
+        Component* c = ref.get();
+        if (c && c->isActiveAndEnabled()) HookCaller::gui(*c, gui_);
+    }
+    gui_.endPass();
+}
+
+std::vector<Canvas*> UiSystem::canvasesInDrawOrder() const {
+    std::vector<Canvas*> out;
+    for (Canvas* c : canvases_)
+        if (c->isRoot()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortOrder() < b->sortOrder();
+    });
+    return out;
+}
+
+std::vector<UiGraphic*> UiSystem::graphicsInDrawOrder() const {
+    std::vector<UiGraphic*> out;
+    for (const Canvas* c : canvasesInDrawOrder())
+        for (UiGraphic* g : c->object().getAllInChildren<UiGraphic>())
+            if (g->isActiveAndEnabled()) out.push_back(g);
+    return out;
+}
+
+}  // namespace tl

@@ -1,0 +1,60 @@
+// Input scripts: the line grammar and its errors.
+#include "main/input_script.h"
+
+#include <gtest/gtest.h>
+
+using trunkline::parseInputScript;
+using trunkline::ScriptLine;
+
+TEST(InputScript, ParsesTimesActionsAndComments) {
+    const auto r = parseInputScript(
+        "# a comment\n"
+        "@1.5 tap 960 540\n"
+        "\n"
+        "+0.25 press 10 20   # trailing comment\n"
+        "+0 move 30.5 20\n"
+        "+0.1 release 30 20\n"
+        "?PauseButton click PauseButton\n"
+        "+2 key Escape\n"
+        "@10 quit\n");
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.lines.size(), 7u);
+    EXPECT_EQ(r.lines[0].when, ScriptLine::When::At);
+    EXPECT_DOUBLE_EQ(r.lines[0].seconds, 1.5);
+    EXPECT_EQ(r.lines[0].action, ScriptLine::Action::Tap);
+    EXPECT_FLOAT_EQ(r.lines[0].x, 960);
+    EXPECT_EQ(r.lines[0].lineNumber, 2);
+    EXPECT_EQ(r.lines[1].when, ScriptLine::When::After);
+    EXPECT_EQ(r.lines[2].action, ScriptLine::Action::Move);
+    EXPECT_FLOAT_EQ(r.lines[2].x, 30.5f);
+    EXPECT_EQ(r.lines[4].when, ScriptLine::When::WhenActive);
+    EXPECT_EQ(r.lines[4].waitFor, "PauseButton");
+    EXPECT_EQ(r.lines[4].name, "PauseButton");
+    EXPECT_EQ(r.lines[5].action, ScriptLine::Action::Key);
+    EXPECT_EQ(r.lines[6].action, ScriptLine::Action::Quit);
+}
+
+TEST(InputScript, AMalformedLineIsNamedByItsNumber) {
+    struct Case {
+        const char* text;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {"@1 tap 1 2\ntap 1 2\n", "line 2:"},
+        {"@x tap 1 2\n", "line 1:"},
+        {"@-1 tap 1 2\n", "line 1:"},
+        {"\n\n@1 tap 1\n", "line 3:"},
+        {"@1 tap a b\n", "line 1:"},
+        {"@1 jump\n", "line 1:"},
+        {"@1\n", "line 1:"},
+        {"? click X\n", "line 1:"},
+        {"@1 key NoSuchKey\n", "line 1:"},
+        {"@1 click\n", "line 1:"},
+        {"@1 quit now\n", "line 1:"},
+    };
+    for (const Case& c : cases) {
+        const auto r = parseInputScript(c.text);
+        EXPECT_EQ(r.error.rfind(c.expect, 0), 0u) << c.text << " -> " << r.error;
+        EXPECT_TRUE(r.lines.empty());
+    }
+}

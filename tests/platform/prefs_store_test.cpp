@@ -1,0 +1,577 @@
+#include "platform/prefs/prefs_store.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
+
+namespace fs = std::filesystem;
+using tl::PrefsStore;
+
+namespace {
+
+class TempDir {
+  public:
+    TempDir() {
+        std::string pattern = (fs::path(testing::TempDir()) / "prefs-XXXXXX").string();
+        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    std::string file(const std::string& name) const { return (fs::path(path_) / name).string(); }
+
+  private:
+    std::string path_;
+};
+
+class LogCapture {
+  public:
+    LogCapture() {
+        token_ = tl::currentLog().subscribe([this](const tl::LogLine& l) { lines.push_back(l); });
+    }
+    ~LogCapture() { tl::currentLog().unsubscribe(token_); }
+
+    // The first line of `level` containing every piece, if any.
+    std::optional<std::string> find(tl::LogLevel level, const std::vector<std::string>& pieces) {
+        for (const auto& line : lines) {
+            if (line.level != level) continue;
+            bool all = true;
+            for (const auto& piece : pieces)
+                all = all && line.message.find(piece) != std::string::npos;
+            if (all) return line.message;
+        }
+        return std::nullopt;
+    }
+    int count(tl::LogLevel level) const {
+        int n = 0;
+        for (const auto& line : lines) n += line.level == level;
+        return n;
+    }
+
+    std::vector<tl::LogLine> lines;
+
+  private:
+    tl::Log::Token token_ = 0;
+};
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A direct connection, to look at the file the way SQLite itself sees it.
+class RawDb {
+  public:
+    explicit RawDb(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
+    ~RawDb() { sqlite3_close(db_); }
+    void exec(const std::string& sql) {
+        char* error = nullptr;
+        ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+            << (error ? error : "") << " in " << sql;
+    }
+    // First column of every row, as text ("NULL" for null).
+    std::vector<std::string> column(const std::string& sql) {
+        std::vector<std::string> rows;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+            rows.push_back(std::string("error: ") + sqlite3_errmsg(db_));
+            return rows;
+        }
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            rows.push_back(text ? std::string(text, sqlite3_column_bytes(stmt, 0)) : "NULL");
+        }
+        sqlite3_finalize(stmt);
+        return rows;
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+std::vector<std::string> filesStartingWith(const std::string& path) {
+    std::vector<std::string> found;
+    const fs::path p(path);
+    for (const auto& entry : fs::directory_iterator(p.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(p.filename().string(), 0) == 0) found.push_back(entry.path().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// ---------------------------------------------------------------------------------------
+// The same behaviour whether the store lives in memory or in a file.
+
+enum class Backing { Memory, File };
+
+void PrintTo(Backing b, std::ostream* os) {
+    *os << (b == Backing::Memory ? "memory" : "file");
+}
+
+class PrefsStoreBehaviour : public testing::TestWithParam<Backing> {
+  protected:
+    void SetUp() override {
+        if (GetParam() == Backing::File) {
+            ASSERT_TRUE(store.open(dir.file("prefs.sqlite3")));
+        }
+    }
+    TempDir dir;
+    PrefsStore store;
+};
+
+TEST_P(PrefsStoreBehaviour, MissingKeysGiveTheDefault) {
+    EXPECT_EQ(store.getInt("nothing", 42), 42);
+    EXPECT_EQ(store.getInt("nothing", -7), -7);
+    EXPECT_EQ(store.getString("nothing", "fallback"), "fallback");
+    EXPECT_FALSE(store.hasKey("nothing"));
+}
+
+TEST_P(PrefsStoreBehaviour, AKeyReadsOnlyAsTheTypeItWasStoredAs) {
+    store.setInt("count", 5);
+    store.setString("name", "abc");
+    EXPECT_EQ(store.getInt("count", 0), 5);
+    EXPECT_EQ(store.getString("count", "def"), "def");
+    EXPECT_EQ(store.getString("name", ""), "abc");
+    EXPECT_EQ(store.getInt("name", -1), -1);
+    EXPECT_TRUE(store.hasKey("count"));
+    EXPECT_TRUE(store.hasKey("name"));
+}
+
+TEST_P(PrefsStoreBehaviour, SettingAgainReplacesValueAndType) {
+    store.setInt("k", 1);
+    store.setInt("k", 2);
+    EXPECT_EQ(store.getInt("k", 0), 2);
+    store.setString("k", "now text");
+    EXPECT_EQ(store.getInt("k", -1), -1);
+    EXPECT_EQ(store.getString("k", ""), "now text");
+    store.setInt("k", 3);
+    EXPECT_EQ(store.getInt("k", 0), 3);
+    EXPECT_EQ(store.getString("k", "def"), "def");
+}
+
+TEST_P(PrefsStoreBehaviour, DeleteKeyRemovesOnlyThatKey) {
+    store.setInt("a", 1);
+    store.setString("b", "two");
+    store.deleteKey("a");
+    store.deleteKey("never there");
+    EXPECT_FALSE(store.hasKey("a"));
+    EXPECT_EQ(store.getInt("a", 9), 9);
+    EXPECT_EQ(store.getString("b", ""), "two");
+}
+
+TEST_P(PrefsStoreBehaviour, DeleteAllEmptiesTheStoreWhichStaysUsable) {
+    store.setInt("a", 1);
+    store.setString("b", "two");
+    store.deleteAll();
+    EXPECT_FALSE(store.hasKey("a"));
+    EXPECT_FALSE(store.hasKey("b"));
+    store.setInt("c", 3);
+    EXPECT_EQ(store.getInt("c", 0), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backings, PrefsStoreBehaviour,
+                         testing::Values(Backing::Memory, Backing::File), [](const auto& info) {
+                             return info.param == Backing::Memory ? "Memory" : "File";
+                         });
+
+// ---------------------------------------------------------------------------------------
+// The file.
+
+class PrefsStoreFile : public testing::Test {
+  protected:
+    TempDir dir;
+    std::string path = dir.file("prefs.sqlite3");
+};
+
+TEST_F(PrefsStoreFile, ValuesTypesAndDeletionsSurviveReopening) {
+    {
+        PrefsStore store;
+        ASSERT_TRUE(store.open(path));
+        EXPECT_TRUE(store.isOnDisk());
+        EXPECT_EQ(store.path(), path);
+        store.setInt("max", INT_MAX);
+        store.setInt("min", INT_MIN);
+        store.setInt("zero", 0);
+        store.setString("empty", "");
+        store.setString("text", "hello");
+        store.setInt("changes type", 1);
+        store.setString("changes type", "string now");
+        store.setInt("deleted", 5);
+        store.deleteKey("deleted");
+    }  // destroyed without close(): every set was already committed
+    PrefsStore store;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.getInt("max", 0), INT_MAX);
+    EXPECT_EQ(store.getInt("min", 0), INT_MIN);
+    EXPECT_EQ(store.getInt("zero", 1), 0);
+    EXPECT_TRUE(store.hasKey("empty"));
+    EXPECT_EQ(store.getString("empty", "def"), "");
+    EXPECT_EQ(store.getString("text", ""), "hello");
+    EXPECT_EQ(store.getString("changes type", ""), "string now");
+    EXPECT_EQ(store.getInt("changes type", -1), -1);
+    EXPECT_FALSE(store.hasKey("deleted"));
+
+    store.deleteAll();
+    store.close();
+    ASSERT_TRUE(store.open(path));
+    EXPECT_FALSE(store.hasKey("max"));
+    EXPECT_FALSE(store.hasKey("text"));
+}
+
+TEST_F(PrefsStoreFile, EachWriteIsInTheFileBeforeSetReturns) {
+    PrefsStore store;
+    ASSERT_TRUE(store.open(path));
+    store.setInt("lives", 3);
+    store.setString("title", "x");
+    // A second connection sees only committed data.
+    RawDb raw(path);
+    EXPECT_EQ(raw.column("SELECT sql FROM sqlite_schema WHERE name = 'prefs'"),
+              std::vector<std::string>{
+                  "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK(type IN "
+                  "('int','string')), value NOT NULL)"});
+    EXPECT_EQ(raw.column("SELECT type || ':' || typeof(value) || ':' || value FROM prefs "
+                         "ORDER BY key"),
+              (std::vector<std::string>{"int:integer:3", "string:text:x"}));
+    EXPECT_EQ(raw.column("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
+    store.deleteKey("lives");
+    EXPECT_EQ(raw.column("SELECT key FROM prefs"), std::vector<std::string>{"title"});
+}
+
+TEST_F(PrefsStoreFile, KeysAndValuesThatLookLikeSqlAreStoredVerbatim) {
+    const std::vector<std::string> texts = {
+        "'; DROP TABLE prefs; --",
+        "Robert'); DELETE FROM prefs; --",
+        "\"double\" and 'single' quotes",
+        "?1 :name @x $y %",
+        "",
+        std::string("embedded\0nul", 12),
+        "line\nbreak\ttab",
+        "\xc3\xa9t\xc3\xa9 \xe2\x9c\x93",
+    };
+    {
+        PrefsStore store;
+        ASSERT_TRUE(store.open(path));
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            store.setString(texts[i], texts[i] + "#value");
+            store.setInt(texts[i] + "#int", static_cast<int>(i));
+        }
+    }
+    PrefsStore store;
+    ASSERT_TRUE(store.open(path));
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(testing::PrintToString(texts[i]));
+        EXPECT_EQ(store.getString(texts[i], "missing"), texts[i] + "#value");
+        EXPECT_EQ(store.getInt(texts[i] + "#int", -1), static_cast<int>(i));
+    }
+    store.close();
+    RawDb raw(path);
+    EXPECT_EQ(raw.column("SELECT count(*) FROM prefs"),
+              std::vector<std::string>{std::to_string(texts.size() * 2)});
+}
+
+TEST_F(PrefsStoreFile, SaveLeavesEverythingInTheMainFile) {
+    PrefsStore store;
+    ASSERT_TRUE(store.open(path));
+    for (int i = 0; i < 50; ++i) store.setInt("k" + std::to_string(i), i * 10);
+    store.setString("s", "saved");
+    store.save();
+    // Only the main file is copied: whatever still sat in the WAL would be lost.
+    const std::string copy = dir.file("copy.sqlite3");
+    fs::copy_file(path, copy);
+    PrefsStore reopened;
+    ASSERT_TRUE(reopened.open(copy));
+    EXPECT_EQ(reopened.getInt("k0", -1), 0);
+    EXPECT_EQ(reopened.getInt("k49", -1), 490);
+    EXPECT_EQ(reopened.getString("s", ""), "saved");
+}
+
+TEST_F(PrefsStoreFile, OpenCreatesMissingFoldersAndAcceptsAnEmptyFile) {
+    const std::string nested = dir.file("a/b c/prefs.sqlite3");
+    PrefsStore store;
+    ASSERT_TRUE(store.open(nested));
+    store.setInt("k", 1);
+    EXPECT_TRUE(fs::is_regular_file(nested));
+
+    // A zero-byte file is a valid empty database, not a corrupt one.
+    LogCapture log;
+    writeBytes(path, "");
+    ASSERT_TRUE(store.open(path));
+    store.setInt("k", 2);
+    EXPECT_EQ(log.count(tl::LogLevel::Error), 0);
+    EXPECT_EQ(filesStartingWith(path + ".corrupt").size(), 0u);
+}
+
+TEST_F(PrefsStoreFile, OpeningAnotherFileSwitchesToItsContents) {
+    PrefsStore store;
+    ASSERT_TRUE(store.open(path));
+    store.setInt("only in first", 1);
+    ASSERT_TRUE(store.open(dir.file("second.sqlite3")));
+    EXPECT_FALSE(store.hasKey("only in first"));
+    store.setInt("only in second", 2);
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.getInt("only in first", 0), 1);
+    EXPECT_FALSE(store.hasKey("only in second"));
+    store.close();
+    EXPECT_FALSE(store.isOnDisk());
+    EXPECT_FALSE(store.hasKey("only in first"));
+}
+
+TEST_F(PrefsStoreFile, FallsBackToMemoryWhenNoFileCanBeMade) {
+    writeBytes(dir.file("plain file"), "not a folder");
+    const std::string impossible = dir.file("plain file/prefs.sqlite3");
+    LogCapture log;
+    PrefsStore store;
+    EXPECT_FALSE(store.open(impossible));
+    EXPECT_TRUE(log.find(tl::LogLevel::Error, {impossible, "memory"}));
+    EXPECT_FALSE(store.isOnDisk());
+    store.setInt("still works", 7);
+    EXPECT_EQ(store.getInt("still works", 0), 7);
+    EXPECT_EQ(readBytes(dir.file("plain file")), "not a folder");
+}
+
+TEST_F(PrefsStoreFile, AFolderAtThePathIsLeftAlone) {
+    fs::create_directories(path);
+    writeBytes(path + "/inside", "keep me");
+    LogCapture log;
+    PrefsStore store;
+    EXPECT_FALSE(store.open(path));
+    EXPECT_TRUE(log.find(tl::LogLevel::Error, {path}));
+    EXPECT_EQ(readBytes(path + "/inside"), "keep me");
+    store.setString("k", "v");
+    EXPECT_EQ(store.getString("k", ""), "v");
+}
+
+TEST_F(PrefsStoreFile, AFileLockedByAnotherProgramIsNotMovedAside) {
+    {
+        PrefsStore store;
+        ASSERT_TRUE(store.open(path));
+        store.setInt("kept", 1);
+    }
+    {
+        RawDb other(path);
+        other.exec("PRAGMA journal_mode=DELETE; PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;");
+        LogCapture log;
+        PrefsStore store;
+        EXPECT_FALSE(store.open(path));  // after the busy wait
+        EXPECT_TRUE(log.find(tl::LogLevel::Error, {path, "memory"}));
+        EXPECT_FALSE(store.isOnDisk());
+        EXPECT_TRUE(filesStartingWith(path + ".corrupt").empty());
+        other.exec("COMMIT");
+    }
+    PrefsStore store;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.getInt("kept", 0), 1);
+}
+
+// ---------------------------------------------------------------------------------------
+// Files that cannot be used are moved aside, byte for byte, and a fresh store starts.
+
+struct BadFile {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+};
+
+void PrintTo(const BadFile& b, std::ostream* os) {
+    *os << b.name;
+}
+
+void makeDb(const std::string& path, const std::string& sql) {
+    RawDb raw(path);
+    raw.exec(sql);
+}
+
+const char* kSchema =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK(type IN "
+    "('int','string')), value NOT NULL);";
+
+const BadFile kBadFiles[] = {
+    {"GarbageBytes",
+     [](const std::string& p) {
+         std::string bytes;
+         for (int i = 0; i < 5000; ++i) bytes += static_cast<char>((i * 7919) % 251);
+         writeBytes(p, bytes);
+     }},
+    {"TextFile", [](const std::string& p) { writeBytes(p, "key=value\nnot a database\n"); }},
+    {"SqliteHeaderThenGarbage",
+     [](const std::string& p) {
+         writeBytes(p, std::string("SQLite format 3\0", 16) + std::string(4080, 'x'));
+     }},
+    {"WrongPrefsColumns",
+     [](const std::string& p) {
+         makeDb(p, "CREATE TABLE prefs(a INTEGER); INSERT INTO prefs VALUES(7);");
+     }},
+    {"PrefsWithoutPrimaryKey",
+     [](const std::string& p) {
+         makeDb(p,
+                "CREATE TABLE prefs(key TEXT, type TEXT NOT NULL, value NOT NULL);"
+                "INSERT INTO prefs VALUES('k', 'int', 1);");
+     }},
+    {"PrefsIsAView",
+     [](const std::string& p) {
+         makeDb(p, "CREATE TABLE t(x); CREATE VIEW prefs AS SELECT x FROM t;");
+     }},
+    {"IntRowHoldingText",
+     [](const std::string& p) {
+         makeDb(p, std::string(kSchema) + "INSERT INTO prefs VALUES('k', 'int', 'abc');");
+     }},
+    {"StringRowHoldingANumber",
+     [](const std::string& p) {
+         makeDb(p, std::string(kSchema) + "INSERT INTO prefs VALUES('k', 'string', 12);");
+     }},
+    {"IntOutOfRange",
+     [](const std::string& p) {
+         makeDb(p, std::string(kSchema) + "INSERT INTO prefs VALUES('k', 'int', 5000000000);");
+     }},
+    {"DamagedPage",
+     [](const std::string& p) {
+         {
+             PrefsStore store;
+             store.open(p);
+             for (int i = 0; i < 400; ++i)
+                 store.setString("key" + std::to_string(i), std::string(60, 'v'));
+         }
+         std::string bytes = readBytes(p);
+         ASSERT_GT(bytes.size(), 3u * 4096);
+         for (std::size_t i = 4096 + 100; i < 2 * 4096; ++i) bytes[i] = '\xff';  // page 2
+         writeBytes(p, bytes);
+     }},
+};
+
+class PrefsStoreBadFile : public testing::TestWithParam<BadFile> {
+  protected:
+    TempDir dir;
+    std::string path = dir.file("prefs.sqlite3");
+};
+
+TEST_P(PrefsStoreBadFile, IsMovedAsideWithAnErrorAndAFreshStoreStarts) {
+    GetParam().make(path);
+    if (HasFatalFailure()) return;
+    const std::string original = readBytes(path);
+
+    LogCapture log;
+    PrefsStore store;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_TRUE(store.isOnDisk());
+
+    const auto moved = filesStartingWith(path + ".corrupt-");
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(readBytes(moved[0]), original);
+    EXPECT_TRUE(log.find(tl::LogLevel::Error, {path + " ", moved[0]}))
+        << "no error line names both files";
+
+    EXPECT_FALSE(store.hasKey("k"));
+    EXPECT_FALSE(store.hasKey("key1"));
+    store.setInt("fresh", 1);
+    store.close();
+    RawDb raw(path);
+    EXPECT_EQ(raw.column("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    EXPECT_EQ(raw.column("SELECT key FROM prefs"), std::vector<std::string>{"fresh"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PrefsStoreBadFile, testing::ValuesIn(kBadFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsStoreFile, SideFilesOfAMovedFileGoWithIt) {
+    writeBytes(path, "garbage main file, long enough to be looked at as a header.......");
+    writeBytes(path + "-wal", "old wal bytes");
+    writeBytes(path + "-shm", "old shm bytes");
+    PrefsStore store;
+    ASSERT_TRUE(store.open(path));
+    store.setInt("fresh", 1);
+    store.close();
+
+    const auto moved = filesStartingWith(path + ".corrupt-");
+    ASSERT_EQ(moved.size(), 2u);  // the file and its WAL
+    EXPECT_EQ(readBytes(moved[1]), "old wal bytes");
+    EXPECT_EQ(moved[1], moved[0] + "-wal");
+    EXPECT_FALSE(fs::exists(path + "-shm") && readBytes(path + "-shm") == "old shm bytes");
+    PrefsStore again;
+    ASSERT_TRUE(again.open(path));
+    EXPECT_EQ(again.getInt("fresh", 0), 1);
+}
+
+TEST_F(PrefsStoreFile, ASecondBadFileNeverReplacesTheFirstMovedOne) {
+    LogCapture log;
+    writeBytes(path, std::string(2000, 'A'));
+    PrefsStore store;
+    ASSERT_TRUE(store.open(path));
+    store.close();
+    writeBytes(path, std::string(2000, 'B'));
+    ASSERT_TRUE(store.open(path));
+    store.close();
+
+    const auto moved = filesStartingWith(path + ".corrupt-");
+    ASSERT_EQ(moved.size(), 2u);
+    std::vector<std::string> contents = {readBytes(moved[0]), readBytes(moved[1])};
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents[0], std::string(2000, 'A'));
+    EXPECT_EQ(contents[1], std::string(2000, 'B'));
+    EXPECT_EQ(log.count(tl::LogLevel::Error), 2);
+}
+
+// ---------------------------------------------------------------------------------------
+
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = getenv(name)) old_ = old;
+        if (value) {
+            setenv(name, value->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(PrefsStorePath, FollowsXdgThenHomeThenCurrentFolder) {
+    struct Case {
+        std::optional<std::string> xdg, home;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/data/xdg", "/home/u", "/data/xdg/trunkline/prefs.sqlite3"},
+        {"/data/xdg/", "/home/u", "/data/xdg/trunkline/prefs.sqlite3"},
+        {std::nullopt, "/home/u", "/home/u/.local/share/trunkline/prefs.sqlite3"},
+        {"", "/home/u", "/home/u/.local/share/trunkline/prefs.sqlite3"},
+        {"relative/xdg", "/home/u", "/home/u/.local/share/trunkline/prefs.sqlite3"},
+        {std::nullopt, std::nullopt, "prefs.sqlite3"},
+        {std::nullopt, "", "prefs.sqlite3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xdg.value_or("(unset)") + " / " + c.home.value_or("(unset)"));
+        ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+        ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(fs::path(PrefsStore::defaultPath()).lexically_normal().string(), c.expected);
+    }
+}
+
+}  // namespace
