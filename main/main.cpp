@@ -10,5 +10,6 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     trunkline::AppHooks hooks;
     hooks.registerScenes = trunkline::registerScenes;
+    hooks.onWorld = trunkline::addSummaryFields;
     return trunkline::runApp(args, hooks, std::cout, std::cerr);
 }

@@ -140,11 +140,13 @@ void LocalAdProvider::deliver(Pending pending) {
 }
 
 void LocalAdProvider::update() {
+    const bool due =
+        showing_ && (endedEarly_ || world_.clock().realTime() + kTimeTolerance >= endsAt_);
+    // Most frames have nothing to deliver: leave without touching (or allocating) anything.
+    if (!due && refused_.empty()) return;
     // Callbacks may show another ad: take what is due out of the state first.
     std::deque<Pending> refused;
     refused.swap(refused_);
-    const bool due =
-        showing_ && (endedEarly_ || world_.clock().realTime() + kTimeTolerance >= endsAt_);
     Pending finished;
     if (due) {
         finished = std::move(current_);

@@ -52,6 +52,20 @@ Quat quatAngleAxis(float degrees, const Vec3& axis) {
     return glm::angleAxis(glm::radians(degrees), axis / len);
 }
 
+Quat quatLookRotation(const Vec3& forward, const Vec3& up) {
+    const float len = glm::length(forward);
+    if (len < 1e-8f) return Quat(1, 0, 0, 0);
+    const Vec3 f = forward / len;
+    Vec3 u = up;
+    if (glm::length(glm::cross(u, f)) < 1e-6f)
+        u = std::abs(f.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
+    const Vec3 r = glm::normalize(glm::cross(u, f));
+    const Vec3 trueUp = glm::cross(f, r);
+    // Columns: right, up, forward.
+    glm::mat3 m(r, trueUp, f);
+    return glm::normalize(glm::quat_cast(m));
+}
+
 float clamp01(float v) {
     return std::clamp(v, 0.0f, 1.0f);
 }

@@ -30,6 +30,9 @@ Quat quatFromEuler(const Vec3& degrees);
 Vec3 eulerFromQuat(const Quat& q);
 // Rotation of `degrees` about `axis` (need not be normalised).
 Quat quatAngleAxis(float degrees, const Vec3& axis);
+// The rotation whose forward (+z) points along `forward` and whose up is as near `up` as it
+// can be. A zero forward gives the identity.
+Quat quatLookRotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));
 
 float clamp01(float v);
 float lerp(float a, float b, float t);

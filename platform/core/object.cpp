@@ -17,6 +17,13 @@ Residence Object::residence() const {
     return o->topResidence_;
 }
 
+void Object::setTag(std::string tag) {
+    if (tag == tag_) return;
+    world_->unindexTag(*this);
+    tag_ = std::move(tag);
+    world_->indexTag(*this);
+}
+
 void Object::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;

@@ -29,7 +29,7 @@ class Object {
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag);
     bool compareTag(const std::string& tag) const { return tag_ == tag; }
     // Free-form layer number, for cameras and casts that filter by it.
     int layer() const { return layer_; }
@@ -175,6 +175,7 @@ class Object {
     mutable Mat4 world_matrix_{1.0f};
     mutable bool worldDirty_ = true;
     std::uint64_t transformVersion_ = 1;
+    std::size_t tagSlot_ = SIZE_MAX;  // position in the World's index of this tag
 };
 
 template <class T>

@@ -99,6 +99,7 @@ void World::setAds(std::unique_ptr<AdSdk> ads) {
 
 std::unique_ptr<Object> World::newObject(const std::string& name) {
     std::unique_ptr<Object> o(new Object(*this, name));
+    ++objectsMade_;
     o->handle_ = handles_.allocate(o.get());
     return o;
 }
@@ -205,6 +206,7 @@ Object& World::spawnCopy(const Object& source, const Vec3* position, const Quat*
         [&](const Object& from) -> std::unique_ptr<Object> {
         auto to = newObject(from.name_);
         to->tag_ = from.tag_;
+        indexTag(*to);
         to->layer_ = from.layer_;
         to->activeSelf_ = from.activeSelf_;
         to->localPosition_ = from.localPosition_;
@@ -282,25 +284,62 @@ void World::walk(bool activeOnly, const std::function<bool(Object&)>& visit) con
             if (walkTree(*root, activeOnly, visit)) return;
 }
 
+void World::indexTag(Object& object) {
+    if (object.tag_ == "Untagged") return;
+    auto& list = tagIndex_[object.tag_];
+    object.tagSlot_ = list.size();
+    list.push_back(&object);
+}
+
+void World::unindexTag(Object& object) {
+    if (object.tagSlot_ == SIZE_MAX) return;
+    auto it = tagIndex_.find(object.tag_);
+    if (it != tagIndex_.end()) {
+        auto& list = it->second;
+        const std::size_t slot = object.tagSlot_;
+        if (slot < list.size() && list[slot] == &object) {
+            list[slot] = list.back();
+            list[slot]->tagSlot_ = slot;
+            list.pop_back();
+        }
+    }
+    object.tagSlot_ = SIZE_MAX;
+}
+
+namespace {
+bool liveAndActive(const Object& o) {
+    return o.activeInHierarchy() && !o.destroying() && !o.isTemplate();
+}
+}  // namespace
+
 Object* World::findWithTag(const std::string& tag) const {
-    Object* found = nullptr;
-    auto visit = [&](Object& o) {
-        if (o.tag() != tag) return false;
-        found = &o;
-        return true;
-    };
-    walk(true, visit);
-    return found;
+    auto it = tagIndex_.find(tag);
+    if (it == tagIndex_.end()) return nullptr;
+    for (Object* o : it->second)
+        if (liveAndActive(*o)) return o;
+    return nullptr;
 }
 
 std::vector<Object*> World::findAllWithTag(const std::string& tag) const {
     std::vector<Object*> out;
-    auto visit = [&](Object& o) {
-        if (o.tag() == tag) out.push_back(&o);
-        return false;
-    };
-    walk(true, visit);
+    findAllWithTag(tag, out);
     return out;
+}
+
+void World::findAllWithTag(const std::string& tag, std::vector<Object*>& out) const {
+    out.clear();
+    auto it = tagIndex_.find(tag);
+    if (it == tagIndex_.end()) return;
+    for (Object* o : it->second)
+        if (liveAndActive(*o)) out.push_back(o);
+}
+
+void World::runGuiHooks(Gui& gui) {
+    const std::size_t n = frameList_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = frameList_[i];
+        if (c && c->enableCalled_ && c->object_->activeInHierarchy_) c->onGui(gui);
+    }
 }
 
 Object* World::findByName(const std::string& name) const {
@@ -487,7 +526,10 @@ void World::destroyNow(Object& object) {
     }
     for (Object* o : all)
         for (const auto& c : o->components_) killComponent(*c);
-    for (Object* o : all) handles_.release(o->handle_);
+    for (Object* o : all) {
+        unindexTag(*o);
+        handles_.release(o->handle_);
+    }
     // Memory goes at the end of the frame: a hook of this object may still be on the stack.
     if (auto owned = detach(object)) graveyard_.push_back(std::move(owned));
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/class_state.h"
@@ -28,6 +29,7 @@ class Animation;
 class PrefsStore;
 class App;
 class AdSdk;
+class Gui;
 
 struct WorldOptions {
     bool headless = true;
@@ -102,8 +104,11 @@ class World {
     // The object (a top-level one, or the top of its hierarchy) survives scene loads.
     void keepAcrossLoads(Object& object);
 
+    // Active live objects with this tag, from an index kept per tag (no scene walk).
     Object* findWithTag(const std::string& tag) const;
     std::vector<Object*> findAllWithTag(const std::string& tag) const;
+    // The same into a vector the caller keeps, so a search every frame allocates nothing.
+    void findAllWithTag(const std::string& tag, std::vector<Object*>& out) const;
     Object* findByName(const std::string& name) const;  // active objects only
     Object* findByNameIncludingInactive(const std::string& name) const;
     // Every live component of type T (including those on inactive objects when asked).
@@ -126,7 +131,8 @@ class World {
     }
     std::vector<Object*> sceneRoots() const;
     std::vector<Object*> persistentRoots() const;
-    std::size_t objectCount() const;  // live scene and persistent objects
+    std::size_t objectCount() const;                            // live scene and persistent objects
+    std::uint64_t objectsMade() const { return objectsMade_; }  // ever, templates included
 
     // --- scenes ---
     SceneRegistry& scenes() { return scenes_; }
@@ -176,6 +182,9 @@ class World {
 
     const HandleTable& handles() const { return handles_; }
 
+    // The immediate-mode GUI pass: onGui of every live, enabled component on an active object.
+    void runGuiHooks(Gui& gui);
+
   private:
     friend class Object;
     friend class Component;
@@ -206,6 +215,8 @@ class World {
     void unloadScene();
     void activateBuilt(Object& root);
     void compactFrameList();
+    void indexTag(Object& object);
+    void unindexTag(Object& object);
 
     WorldOptions options_;
     std::uint32_t serial_;
@@ -236,6 +247,7 @@ class World {
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
 
     std::vector<Component*> frameList_;
+    std::unordered_map<std::string, std::vector<Object*>> tagIndex_;
     std::vector<Handle> pendingStart_;
     std::vector<Handle> pendingDestroyObjects_;
     std::vector<Handle> pendingDestroyComponents_;
@@ -255,6 +267,7 @@ class World {
     std::shared_ptr<SceneLoad> backgroundLoad_;
     int backgroundLoadFrames_ = 20;
     int sceneLoadCount_ = 0;
+    std::uint64_t objectsMade_ = 0;
 };
 
 template <class T>

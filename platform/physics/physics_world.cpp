@@ -208,6 +208,17 @@ struct PhysicsWorld::Impl {
     bool attachmentsDirty = false;
 
     std::map<PairKey, PairState> pairs;
+    std::vector<Ref<Component>> receiverStack;
+    struct Touch {
+        ColliderEntry* a = nullptr;
+        ColliderEntry* b = nullptr;
+        bool trigger = false;
+        float depth = 0;
+        Vec3 point{0};
+        Vec3 normal{0};  // towards a
+    };
+    std::vector<std::pair<PairKey, Touch>> touches;
+    std::vector<ContactEvent> endEvents, beginEvents, stayEvents, allEvents;
     std::uint64_t steps = 0;
 
     // Registration.
@@ -233,7 +244,7 @@ struct PhysicsWorld::Impl {
     // The step.
     void step(float dt);
     void writeBack();
-    std::vector<ContactEvent> collectEvents();
+    const std::vector<ContactEvent>& collectEvents();
     Collision collisionFor(const ColliderEntry& own, const ColliderEntry& other, const Vec3& point,
                            const Vec3& normal) const;
     void deliver(const std::vector<ContactEvent>& events);
@@ -606,16 +617,10 @@ Collision PhysicsWorld::Impl::collisionFor(const ColliderEntry& own, const Colli
     return c;
 }
 
-std::vector<ContactEvent> PhysicsWorld::Impl::collectEvents() {
-    struct Touch {
-        ColliderEntry* a;
-        ColliderEntry* b;
-        bool trigger;
-        float depth;
-        Vec3 point;
-        Vec3 normal;  // towards a
-    };
-    std::map<PairKey, Touch> now;
+const std::vector<ContactEvent>& PhysicsWorld::Impl::collectEvents() {
+    // Scratch lists live in Impl and keep their capacity: a step allocates nothing once warm.
+    std::vector<std::pair<PairKey, Touch>>& now = touches;
+    now.clear();
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         Proxy* p0 = proxyOf(m->getBody0());
@@ -637,16 +642,29 @@ std::vector<ContactEvent> PhysicsWorld::Impl::collectEvents() {
             const Vec3 point =
                 (toVec(pt.getPositionWorldOnA()) + toVec(pt.getPositionWorldOnB())) * 0.5f;
             const PairKey key{a->handle.key(), b->handle.key()};
-            auto [it, added] =
-                now.try_emplace(key, Touch{a, b, trigger, pt.getDistance(), point, normal});
-            if (!added && pt.getDistance() < it->second.depth)
-                it->second = Touch{a, b, trigger, pt.getDistance(), point, normal};
+            now.push_back({key, Touch{a, b, trigger, pt.getDistance(), point, normal}});
         }
     }
+    // One touch per pair, the deepest, in key order.
+    std::sort(now.begin(), now.end(), [](const auto& x, const auto& y) {
+        return x.first != y.first ? x.first < y.first : x.second.depth < y.second.depth;
+    });
+    now.erase(std::unique(now.begin(), now.end(),
+                          [](const auto& x, const auto& y) { return x.first == y.first; }),
+              now.end());
+    auto touching = [&](const PairKey& key) {
+        return std::binary_search(now.begin(), now.end(), std::make_pair(key, Touch{}),
+                                  [](const auto& x, const auto& y) { return x.first < y.first; });
+    };
 
-    std::vector<ContactEvent> ends, begins, stays;
+    std::vector<ContactEvent>& ends = endEvents;
+    std::vector<ContactEvent>& begins = beginEvents;
+    std::vector<ContactEvent>& stays = stayEvents;
+    ends.clear();
+    begins.clear();
+    stays.clear();
     for (auto it = pairs.begin(); it != pairs.end();) {
-        if (now.count(it->first)) {
+        if (touching(it->first)) {
             ++it;
             continue;
         }
@@ -682,7 +700,9 @@ std::vector<ContactEvent> PhysicsWorld::Impl::collectEvents() {
         pairs.emplace(key, std::move(state));
         begins.push_back(std::move(ev));
     }
-    std::vector<ContactEvent> events = std::move(ends);
+    std::vector<ContactEvent>& events = allEvents;
+    events.clear();
+    for (auto& e : ends) events.push_back(std::move(e));
     for (auto& e : begins) events.push_back(std::move(e));
     for (auto& e : stays) events.push_back(std::move(e));
     return events;
@@ -709,22 +729,30 @@ void PhysicsWorld::Impl::deliverSide(EventKind kind, const PairKey* key, const R
     Collider* self = own.get();
     // A collider that left the physics world hears nothing more.
     if (!self || !colliderOf.count(self)) return;
-    // The collider's object, and its body's object when that is an ancestor.
-    std::vector<Ref<Component>> receivers;
+    // The collider's object, and its body's object when that is an ancestor. The list is a
+    // stack shared by nested deliveries (a hook that removes a collider delivers its ends at
+    // once), walked by index, and cut back afterwards: no allocation once it has grown.
+    const std::size_t first = receiverStack.size();
     auto addAll = [&](const Object& o) {
         for (const auto& c : o.components())
-            if (!c->destroyed()) receivers.emplace_back(c.get());
+            if (!c->destroyed()) receiverStack.emplace_back(c.get());
     };
     addAll(self->object());
     if (Body* body = self->attachedBody(); body && &body->object() != &self->object())
         addAll(body->object());
 
-    for (const Ref<Component>& r : receivers) {
+    struct CutBack {
+        std::vector<Ref<Component>>& stack;
+        std::size_t size;
+        ~CutBack() { stack.resize(size); }
+    } cutBack{receiverStack, first};
+    const std::size_t last = receiverStack.size();
+    for (std::size_t i = first; i < last; ++i) {
         // Pairs that began or stay must still exist; an end needs both colliders alive.
         if (key && !pairs.count(*key)) return;
         Collider* o = other.get();
         if (!o || !own.get()) return;
-        Component* c = r.get();
+        Component* c = receiverStack[i].get();
         if (!c || !c->isActiveAndEnabled() || c->object().destroying()) continue;
         switch (kind) {
             case EventKind::TriggerBegin:

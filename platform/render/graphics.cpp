@@ -90,16 +90,14 @@ void Graphics::tellVisibility(Object& object, bool visible) {
 }
 
 void Graphics::updateVisibility() {
-    struct View {
-        const Camera* camera;
-        Frustum frustum;
-    };
-    std::vector<View> views;
-    views.reserve(cameras_.size());
+    std::vector<View>& views = visibilityViews_;
+    views.clear();
     for (const Camera* c : cameras_) views.push_back({c, c->frustum()});
 
-    // Hooks may enable, disable or destroy renderers while we go.
-    std::vector<Ref<Renderer>> pass(renderers_.begin(), renderers_.end());
+    // Hooks may enable, disable or destroy renderers while we go. The scratch lists keep
+    // their capacity, so a frame allocates nothing here.
+    std::vector<Ref<Renderer>>& pass = visibilityPass_;
+    pass.assign(renderers_.begin(), renderers_.end());
     for (const Ref<Renderer>& ref : pass) {
         Renderer* r = ref.get();
         if (!r || !r->isActiveAndEnabled()) continue;

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/core/ref.h"
+#include "platform/render/frustum.h"
 #include "platform/render/lighting.h"
 #include "platform/render/picture.h"
 #include "platform/render/render_backend.h"
@@ -81,6 +83,12 @@ class Graphics {
     std::unique_ptr<RenderBackend> backend_;
     std::vector<Camera*> cameras_;
     std::vector<Renderer*> renderers_;
+    struct View {
+        const Camera* camera;
+        Frustum frustum;
+    };
+    std::vector<View> visibilityViews_;
+    std::vector<Ref<Renderer>> visibilityPass_;
     std::vector<ParticleEffect*> particleEffects_;
 };
 

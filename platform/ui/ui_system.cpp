@@ -40,13 +40,7 @@ void UiSystem::processPointer(bool pressed, bool held, bool released, const Vec2
 void UiSystem::guiPass() {
     gui_.beginPass(world_.graphics().screenHeight(), pointerPressed_, pointerHeld_,
                    pointerReleased_, pointer_);
-    // Hooks may create or destroy components: take the list first, check each before use.
-    std::vector<Ref<Component>> pass;
-    for (Component* c : world_.findAll<Component>()) pass.emplace_back(c);
-    for (const Ref<Component>& ref : pass) {
-        Component* c = ref.get();
-        if (c && c->isActiveAndEnabled()) HookCaller::gui(*c, gui_);
-    }
+    world_.runGuiHooks(gui_);
     gui_.endPass();
 }
 

@@ -79,6 +79,16 @@ TEST(Objects, EulerHelpersRoundTrip) {
     EXPECT_TRUE(near(quatFromEuler({90, 0, 0}) * Vec3(0, 0, 1), {0, -1, 0}));
 }
 
+TEST(Objects, LookRotationPointsForwardWithUpKeptUp) {
+    const Vec3 dirs[] = {{1, 0, 0}, {0, 0, -1}, {1, -0.3f, 2}, {0, 1, 0}};
+    for (const Vec3& d : dirs) {
+        const Quat q = quatLookRotation(d);
+        EXPECT_TRUE(near(q * Vec3(0, 0, 1), glm::normalize(d)));
+        EXPECT_GE((q * Vec3(0, 1, 0)).y, -1e-4f);
+    }
+    EXPECT_TRUE(near(quatLookRotation({1, 0, 0}) * Vec3(0, 1, 0), {0, 1, 0}));
+}
+
 TEST(Objects, ActiveInHierarchyFollowsAncestors) {
     World w;
     Object& root = w.create("root");

@@ -1,0 +1,126 @@
+#include "main/runner_bot.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/render/graphics.h"
+#include "runner/game_manager.h"
+#include "runner/player_controller.h"
+
+namespace trunkline {
+
+namespace {
+
+using Side = RunnerBot::Side;
+
+// The side a deadly part sticks out of, from the direction it points in.
+Side sideOf(const tl::Vec3& pointing) {
+    if (std::abs(pointing.y) >= std::abs(pointing.z))
+        return pointing.y > 0 ? RunnerBot::Up : RunnerBot::Down;
+    return pointing.z > 0 ? RunnerBot::Forward : RunnerBot::Back;
+}
+
+tl::Object* segmentOf(tl::Object& part) {
+    for (tl::Object* o = part.parent(); o; o = o->parent())
+        if (o->compareTag("Trunk")) return o;
+    return nullptr;
+}
+
+}  // namespace
+
+// Blocked sides of every obstacle segment in [fromX, toX], nearest first.
+void RunnerBot::lookAhead(tl::World& world, float fromX, float toX) {
+    obstacles_.clear();
+    world.findAllWithTag("Branch", parts_);
+    for (tl::Object* part : parts_) {
+        tl::Object* segment = segmentOf(*part);
+        if (!segment) continue;
+        const float x = segment->position().x;
+        if (x < fromX || x > toX) continue;
+        const int key = int(std::lround(x));
+        auto it = std::find_if(obstacles_.begin(), obstacles_.end(),
+                               [&](const Obstacle& o) { return o.x == key; });
+        if (it == obstacles_.end()) {
+            obstacles_.push_back({key, {}});
+            it = obstacles_.end() - 1;
+        }
+        it->blocked[sideOf(part->forward())] = true;
+    }
+    std::sort(obstacles_.begin(), obstacles_.end(),
+              [](const Obstacle& a, const Obstacle& b) { return a.x < b.x; });
+}
+
+namespace {
+
+// Screen point for a tap: the middle of the sky, away from any control.
+tl::Vec2 tapPoint(tl::World& world) {
+    return {world.graphics().screenWidth() * 0.5f, world.graphics().screenHeight() * 0.6f};
+}
+
+// Segments this close to the animal touch it when one of their branches swings up.
+constexpr float kContactReach = 0.75f;
+// How far ahead the bot plans its turns.
+constexpr float kLookAhead = 7.0f;
+
+}  // namespace
+
+RunnerBot::Side RunnerBot::sideComingUp(int turns, int direction) {
+    // A quarter turn about +x brings the back side up (sides step down the enum); about -x
+    // the forward side (they step up).
+    const int shift = direction > 0 ? -turns : turns;
+    return Side(((shift % 4) + 4) % 4);
+}
+
+void RunnerBot::beforeFrame(tl::World& world) {
+    GameManager* manager = GameManager::Instance();
+    if (!manager) return;
+    PlayerController* player = manager->playerController.get();
+    if (!player) return;
+    const long long frame = world.clock().frameCount();
+
+    if (manager->getGameState() == GameState::Prepare) {
+        if (frame - startTapFrame_ > 30) {
+            world.input().queueTap(tapPoint(world));
+            startTapFrame_ = frame;
+        }
+        return;
+    }
+    if (manager->getGameState() != GameState::Playing || player->touchDisable) return;
+    // One tap per turn: wait for the last one to be seen and its turn to end.
+    if (player->isRotatingTrunk || frame - lastTapFrame_ < 3) return;
+
+    const float px = player->object().position().x;
+    lookAhead(world, px - kContactReach, px + kLookAhead);
+    // The nearest obstacle still ahead of the animal decides the side to have on top.
+    const std::array<bool, 4>* next = nullptr;
+    for (const Obstacle& o : obstacles_) {
+        if (o.x > px + kContactReach) {
+            next = &o.blocked;
+            break;
+        }
+    }
+    if (!next || !(*next)[Up]) return;
+
+    const int direction = player->dirRotate.x > 0 ? 1 : -1;
+    int turnsNeeded = 0;
+    for (int k = 1; k <= 3; ++k) {
+        if (!(*next)[sideComingUp(k, direction)]) {
+            turnsNeeded = k;
+            break;
+        }
+    }
+    if (turnsNeeded == 0) return;
+    // The side that comes up with this one turn must be free on every segment the animal
+    // touches, or the swinging branch hits it.
+    const Side comingUp = sideComingUp(1, direction);
+    for (const Obstacle& o : obstacles_) {
+        if (std::abs(float(o.x) - px) <= kContactReach && o.blocked[comingUp]) return;
+    }
+    world.input().queueTap(tapPoint(world));
+    lastTapFrame_ = frame;
+}
+
+}  // namespace trunkline

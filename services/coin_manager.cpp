@@ -1,0 +1,58 @@
+#include "services/coin_manager.h"
+
+#include "platform/core/world.h"
+#include "platform/prefs/prefs_store.h"
+
+namespace Quarnel {
+
+CoinManager* CoinManager::Instance() {
+    return tl::classState<Statics>().instance.get();
+}
+
+tl::Event<int>& CoinManager::CoinsUpdated() {
+    return tl::classState<Statics>().coinsUpdated;
+}
+
+void CoinManager::onCreate() {
+    Statics& statics = tl::classState<Statics>();
+    // One wallet for the whole run; the copy in a reloaded scene removes itself.
+    if (statics.instance) {
+        world().destroyNow(object());
+        return;
+    }
+    statics.instance = this;
+    world().keepAcrossLoads(object());
+}
+
+void CoinManager::onStart() {
+    Reset();
+}
+
+void CoinManager::Reset() {
+    _coins = world().prefs().getInt(TOTAL_GEMS, initialCoins);
+}
+
+// Others write "TotalGems" directly and then call this, so the next change starts from the
+// stored balance instead of writing back a stale one.
+void CoinManager::UpdateCoins() {
+    Reset();
+}
+
+void CoinManager::AddCoins(int amount) {
+    _coins += amount;
+    store();
+    CoinsUpdated().raise(_coins);
+}
+
+// Callers check the balance first; the wallet itself lets it go below zero.
+void CoinManager::RemoveCoins(int amount) {
+    _coins -= amount;
+    store();
+    CoinsUpdated().raise(_coins);
+}
+
+void CoinManager::store() {
+    world().prefs().setInt(TOTAL_GEMS, _coins);
+}
+
+}  // namespace Quarnel
