@@ -1,5 +1,6 @@
 #include "frontend/character_manager.h"
 
+#include "platform/core/single_instance.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs_store.h"
 
@@ -8,14 +9,8 @@ CharacterManager* CharacterManager::Instance() {
 }
 
 void CharacterManager::onCreate() {
-    Statics& statics = tl::classState<Statics>();
     // The runner and the selection scene must see the same list: the first manager stays.
-    if (statics.instance) {
-        world().destroyNow(object());
-        return;
-    }
-    statics.instance = this;
-    world().keepAcrossLoads(object());
+    tl::keepFirstInstance(tl::classState<Statics>().instance, *this);
 }
 
 int CharacterManager::CurrentCharacterIndex() const {

@@ -1,5 +1,6 @@
 #include "services/coin_manager.h"
 
+#include "platform/core/single_instance.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs_store.h"
 
@@ -14,14 +15,8 @@ tl::Event<int>& CoinManager::CoinsUpdated() {
 }
 
 void CoinManager::onCreate() {
-    Statics& statics = tl::classState<Statics>();
     // One wallet for the whole run; the copy in a reloaded scene removes itself.
-    if (statics.instance) {
-        world().destroyNow(object());
-        return;
-    }
-    statics.instance = this;
-    world().keepAcrossLoads(object());
+    tl::keepFirstInstance(tl::classState<Statics>().instance, *this);
 }
 
 void CoinManager::onStart() {

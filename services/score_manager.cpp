@@ -1,5 +1,6 @@
 #include "services/score_manager.h"
 
+#include "platform/core/single_instance.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs_store.h"
 
@@ -18,15 +19,9 @@ tl::Event<int>& ScoreManager::HighscoreUpdated() {
 }
 
 void ScoreManager::onCreate() {
-    Statics& statics = tl::classState<Statics>();
     // The first score object keeps the run's values across scene loads; a copy in a
     // reloaded scene must not replace it.
-    if (statics.instance) {
-        world().destroyNow(object());
-        return;
-    }
-    statics.instance = this;
-    world().keepAcrossLoads(object());
+    tl::keepFirstInstance(tl::classState<Statics>().instance, *this);
 }
 
 void ScoreManager::onStart() {

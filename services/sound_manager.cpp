@@ -4,6 +4,7 @@
 #include "platform/audio/audio_player.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
+#include "platform/core/single_instance.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs_store.h"
 #include "runner/player_controller.h"
@@ -23,14 +24,8 @@ tl::Event<bool>& SoundManager::MusicStatusChanged() {
 }
 
 void SoundManager::onCreate() {
-    Statics& statics = tl::classState<Statics>();
     // Sounds still playing and the music must carry over scene loads: the first one stays.
-    if (statics.instance) {
-        world().destroyNow(object());
-        return;
-    }
-    statics.instance = this;
-    world().keepAcrossLoads(object());
+    tl::keepFirstInstance(tl::classState<Statics>().instance, *this);
 }
 
 void SoundManager::onStart() {

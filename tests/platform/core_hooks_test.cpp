@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/single_instance.h"
 #include "platform/core/world.h"
 
 using namespace tl;
@@ -225,4 +226,35 @@ TEST(ClassState, StartsFreshWithEveryWorld) {
     }
     World w2;
     EXPECT_EQ(classState<Counter>().value, 0);
+}
+
+namespace {
+struct Service : ComponentOf<Service> {
+    struct Statics {
+        Ref<Service> instance;
+    };
+    int created = 0;
+    void onCreate() override {
+        if (keepFirstInstance(classState<Statics>().instance, *this)) ++created;
+    }
+    void onStart() override {
+        if (g_journal) g_journal->push_back("service:start");
+    }
+};
+}  // namespace
+
+TEST_F(HookTest, TheFirstInstanceSurvivesLoadsAndLaterCopiesRemoveThemselves) {
+    World w;
+    w.scenes().add("S", [](World& world) { world.create("service").add<Service>(); });
+    w.loadSceneNow("S");
+    w.frame();
+    Service* first = classState<Service::Statics>().instance.get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->created, 1);
+    w.reloadScene();
+    w.frame();
+    w.frame();
+    EXPECT_EQ(classState<Service::Statics>().instance.get(), first);
+    EXPECT_EQ(w.findAll<Service>().size(), 1u);
+    EXPECT_EQ(take(), (Lines{"service:start"})) << "the copy ran no hook after its creation";
 }
