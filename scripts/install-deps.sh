@@ -6,6 +6,8 @@ packages=(
   build-essential cmake pkg-config git
   libbullet-dev libsqlite3-dev nlohmann-json3-dev libglm-dev
   libgtest-dev libbenchmark-dev tzdata
+  libsdl2-dev libepoxy-dev libimgui-dev libstb-dev fonts-dejavu-core
+  xvfb xauth libgl1-mesa-dri
 )
 
 missing=()

@@ -8,4 +8,9 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTRUNKLINE_SANITIZE=ON
 cmake --build build-asan -j"$(nproc)"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# Rendering tests open real windows: give them a virtual display when there is none.
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" \
+    ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
+fi
 ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
