@@ -14,12 +14,14 @@
 #include "runner/animal_speed_handler.h"
 #include "runner/background_color.h"
 #include "runner/camera_controller.h"
+#include "runner/distant_scenery.h"
 #include "runner/game_manager.h"
 #include "runner/parent_player_controller.h"
 #include "runner/player_controller.h"
 #include "runner/run_stats.h"
 #include "runner/visual_handler.h"
 #include "scenes/characters.h"
+#include "scenes/model_builder.h"
 #include "scenes/palette.h"
 #include "scenes/runner_templates.h"
 #include "scenes/sound_bank.h"
@@ -75,6 +77,41 @@ tl::Object& buildSky(tl::World& world, tl::Object& camera) {
     material->setColor("_ColorLow", first.bottom);
     sky.add<tl::Renderer>(tl::Mesh::quad(900, 520), material).setCastsShadow(false);
     return sky;
+}
+
+// Low hills and round trees far behind the line, in soft colours that do not compete with it.
+void buildScenery(tl::World& world) {
+    tl::Object& scenery = world.create("Distant Scenery");
+    auto& scroller = scenery.add<DistantScenery>();
+    const float span = scroller.span;
+    const tl::Color hill{0.55f, 0.72f, 0.50f}, farHill{0.62f, 0.76f, 0.66f};
+    const tl::Color treeTop{0.40f, 0.62f, 0.38f}, trunkColour{0.50f, 0.38f, 0.28f};
+    auto material = std::make_shared<tl::Material>("scenery", tl::Color::white());
+    ModelBuilder hillModel;
+    hillModel.sphere(0.5f, {0, 0, 0}, hill);
+    ModelBuilder farHillModel;
+    farHillModel.sphere(0.5f, {0, 0, 0}, farHill);
+    ModelBuilder treeModel;
+    treeModel.cylinder(0.15f, 1.4f, {0, 0.7f, 0}, trunkColour);
+    treeModel.sphere(0.7f, {0, 1.8f, 0}, treeTop);
+    treeModel.sphere(0.5f, {0.35f, 1.5f, 0.1f}, treeTop);
+    const auto hillMesh = hillModel.build("hill");
+    const auto farHillMesh = farHillModel.build("far hill");
+    const auto treeMesh = treeModel.build("tree");
+    // Fixed layouts (not random): the backdrop is the same in every run.
+    for (int i = 0; i < 8; ++i) {
+        tl::Object& h = world.create("Hill", &scenery);
+        h.setPosition({i * span / 8, -6.0f, 60.0f + (i % 3) * 8});
+        h.setLocalScale({38.0f + (i % 4) * 6, 16.0f + (i % 3) * 5, 18});
+        h.add<tl::Renderer>(i % 2 ? hillMesh : farHillMesh, material);
+    }
+    for (int i = 0; i < 16; ++i) {
+        tl::Object& t = world.create("Tree", &scenery);
+        const float size = 2.2f + (i * 7 % 5) * 0.35f;
+        t.setPosition({i * span / 16 + (i % 3) * 2.5f, -4.5f, 34.0f + (i * 5 % 4) * 3});
+        t.setLocalScale({size, size, size});
+        t.add<tl::Renderer>(treeMesh, material);
+    }
 }
 
 }  // namespace
@@ -154,6 +191,7 @@ void buildMainScene(tl::World& world) {
     visuals.changeColorSpeed = 1.5f;
     visuals.scoreThresholdValue = 15;
 
+    buildScenery(world);
     world.create("Run Stats").add<RunStats>();
     world.create("Run Starter (stand-in)").add<StandInRunStarter>();
 }
