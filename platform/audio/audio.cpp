@@ -68,7 +68,10 @@ float Audio::effectiveVolume(const AudioPlayer& player, float volumeScale) const
 }
 
 void Audio::followPlayer(AudioVoice& voice, const AudioPlayer& player) {
-    if (!voice.oneShot) voice.loop = player.loop;
+    if (!voice.oneShot && voice.loop != player.loop) {
+        voice.loop = player.loop;
+        backend_->setLoop(voice);
+    }
     voice.muted = player.mute;
     const float volume = effectiveVolume(player, voice.volumeScale);
     if (volume != voice.effectiveVolume) {

@@ -16,6 +16,7 @@ class AudioBackend {
     virtual void stop(const AudioVoice& voice) = 0;
     virtual void setVolume(const AudioVoice& voice) = 0;       // reads voice.effectiveVolume
     virtual void setVoicePaused(const AudioVoice& voice) = 0;  // reads voice.paused
+    virtual void setLoop(const AudioVoice&) {}                 // reads voice.loop
     virtual void setPaused(bool paused) = 0;                   // everything
 };
 
