@@ -79,38 +79,35 @@ tl::Object& buildSky(tl::World& world, tl::Object& camera) {
     return sky;
 }
 
-// Low hills and round trees far behind the line, in soft colours that do not compete with it.
+// Two rows of soft cloud banks far behind and below the line, which runs through the sky
+// above them: calm, pale shapes that do not compete with the line.
 void buildScenery(tl::World& world) {
-    tl::Object& scenery = world.create("Distant Scenery");
+    tl::Object& scenery = world.create("Cloud Banks");
     auto& scroller = scenery.add<DistantScenery>();
     const float span = scroller.span;
-    const tl::Color hill{0.55f, 0.72f, 0.50f}, farHill{0.62f, 0.76f, 0.66f};
-    const tl::Color treeTop{0.40f, 0.62f, 0.38f}, trunkColour{0.50f, 0.38f, 0.28f};
     auto material = std::make_shared<tl::Material>("scenery", tl::Color::white());
-    ModelBuilder hillModel;
-    hillModel.sphere(0.5f, {0, 0, 0}, hill);
-    ModelBuilder farHillModel;
-    farHillModel.sphere(0.5f, {0, 0, 0}, farHill);
-    ModelBuilder treeModel;
-    treeModel.cylinder(0.15f, 1.4f, {0, 0.7f, 0}, trunkColour);
-    treeModel.sphere(0.7f, {0, 1.8f, 0}, treeTop);
-    treeModel.sphere(0.5f, {0.35f, 1.5f, 0.1f}, treeTop);
-    const auto hillMesh = hillModel.build("hill");
-    const auto farHillMesh = farHillModel.build("far hill");
-    const auto treeMesh = treeModel.build("tree");
-    // Fixed layouts (not random): the backdrop is the same in every run.
-    for (int i = 0; i < 8; ++i) {
-        tl::Object& h = world.create("Hill", &scenery);
-        h.setPosition({i * span / 8, -6.0f, 60.0f + (i % 3) * 8});
-        h.setLocalScale({38.0f + (i % 4) * 6, 16.0f + (i % 3) * 5, 18});
-        h.add<tl::Renderer>(i % 2 ? hillMesh : farHillMesh, material);
-    }
-    for (int i = 0; i < 16; ++i) {
-        tl::Object& t = world.create("Tree", &scenery);
-        const float size = 2.2f + (i * 7 % 5) * 0.35f;
-        t.setPosition({i * span / 16 + (i % 3) * 2.5f, -4.5f, 34.0f + (i * 5 % 4) * 3});
-        t.setLocalScale({size, size, size});
-        t.add<tl::Renderer>(treeMesh, material);
+    struct Row {
+        tl::Color colour;
+        float z, topY;
+        int count;
+    };
+    const Row rows[] = {
+        {{0.90f, 0.93f, 0.98f}, 330, -22, 6},  // far: a touch of blue
+        {{0.98f, 0.97f, 0.96f}, 210, -42, 7},  // near: warm white
+    };
+    for (const Row& row : rows) {
+        ModelBuilder model;
+        model.sphere(0.5f, {0, 0, 0}, row.colour);
+        const auto mesh = model.build("cloud bank");
+        // Fixed layouts (not random): the backdrop is the same in every run.
+        for (int i = 0; i < row.count; ++i) {
+            tl::Object& h = world.create("Cloud Bank", &scenery);
+            const float height = 110.0f + (i % 3) * 12;
+            h.setPosition({i * span / row.count, row.topY - height * 0.5f + (i % 2) * 5,
+                           row.z + (i % 3) * 15});
+            h.setLocalScale({230.0f + (i % 4) * 30, height, 60});
+            h.add<tl::Renderer>(mesh, material);
+        }
     }
 }
 
