@@ -1,28 +1,141 @@
 #include "main/app_runner.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <ostream>
+#include <thread>
 
 #include "main/build_list.h"
 #include "main/command_line.h"
 #include "main/script_player.h"
 #include "platform/adsdk/local_ad_provider.h"
 #include "platform/app/app.h"
+#include "platform/app/sdl_window.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/render/graphics.h"
+#include "platform/render/png_writer.h"
 
 namespace trunkline {
 
 namespace {
 
 constexpr double kDefaultHeadlessSeconds = 60.0;
+// A window's default size when --size is not given (headless keeps the command line's).
+constexpr int kWindowWidth = 1280;
+constexpr int kWindowHeight = 720;
+// The longest real frame the loop hands on: a stall (a dragged window, a debugger) is one
+// slow frame, not a leap.
+constexpr float kMaxFrameSeconds = 0.25f;
+
+using Seconds = std::chrono::duration<double>;
+using SteadyClock = std::chrono::steady_clock;
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    const auto mid = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), mid, values.end());
+    return *mid;
+}
 
 std::string joinNames(const std::vector<std::string>& names) {
     if (names.empty()) return "(none)";
     std::string out;
     for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
     return out;
+}
+
+// Frames of the fixed frame time: a run is a pure function of seed, scene and input.
+int runHeadless(tl::World& world, const CommandLine& cl, ScriptPlayer* script, Bot* bot,
+                std::ostream& err) {
+    std::optional<double> secondsLimit = cl.seconds;
+    if (!cl.frames && !cl.seconds) secondsLimit = kDefaultHeadlessSeconds;
+    // Frames of the fixed frame time that fit into the real-time limit.
+    long long frameLimit = cl.frames.value_or(-1);
+    if (secondsLimit) {
+        const long long bySeconds = std::llround(*secondsLimit * cl.fps);
+        frameLimit = frameLimit < 0 ? bySeconds : std::min(frameLimit, bySeconds);
+    }
+
+    int exitCode = 0;
+    while (frameLimit < 0 || world.clock().frameCount() < frameLimit) {
+        if (script) {
+            script->beforeFrame(world);
+            if (script->failed()) {
+                err << "trunkline: " << cl.inputFile << ": " << script->error() << "\n";
+                exitCode = 3;
+                break;
+            }
+            if (script->quitRequested()) break;
+        }
+        if (bot) bot->beforeFrame(world);
+        world.frame();
+        if (world.app().quitRequested()) break;
+    }
+
+    return exitCode;
+}
+
+// Frames of the real frame time, paced to the wished rate, drawn into the window.
+int runWindowed(tl::World& world, tl::SdlWindow& window, const CommandLine& cl,
+                ScriptPlayer* script, Bot* bot, std::ostream& err) {
+    const long long frameLimit = cl.frames.value_or(-1);
+    // The summary is written after this returns: the fields share the list.
+    auto frameSecondsList = std::make_shared<std::vector<double>>();
+    std::vector<double>& frameSeconds = *frameSecondsList;
+    world.summary().addField("draw_calls", [&world] {
+        return tl::SummaryValue(std::int64_t(world.graphics().drawCalls()));
+    });
+    world.summary().addField("fps", [frameSecondsList] {
+        const double m = median(*frameSecondsList);
+        return tl::SummaryValue(m > 0 ? std::round(10.0 / m) / 10.0 : 0.0);
+    });
+
+    const auto start = SteadyClock::now();
+    auto frameStart = start;
+    float realDt = 1.0f / float(cl.fps);
+    int exitCode = 0;
+    bool last = frameLimit == 0;
+    while (!last) {
+        window.updateScreenSize(world);
+        if (script) {
+            script->beforeFrame(world);
+            if (script->failed()) {
+                err << "trunkline: " << cl.inputFile << ": " << script->error() << "\n";
+                exitCode = 3;
+                break;
+            }
+            if (script->quitRequested()) break;
+        }
+        if (bot) bot->beforeFrame(world);
+        world.frame(std::min(realDt, kMaxFrameSeconds));
+
+        const double elapsed = Seconds(SteadyClock::now() - start).count();
+        last = world.app().quitRequested() || window.closeRequested() ||
+               (frameLimit >= 0 && world.clock().frameCount() >= frameLimit) ||
+               (cl.seconds && elapsed >= *cl.seconds);
+        if (last && !cl.screenshotPath.empty()) {
+            const std::optional<tl::Picture> frame = window.readFrame();
+            if (!frame || !tl::writePng(cl.screenshotPath, *frame))
+                err << "trunkline: could not save the screenshot to " << cl.screenshotPath << "\n";
+        }
+        window.present();
+
+        // Pace to the wished rate; -1 leaves it to vsync.
+        const int target = world.app().targetFrameRate();
+        if (target > 0) {
+            const auto due = frameStart + std::chrono::duration_cast<SteadyClock::duration>(
+                                              Seconds(1.0 / target));
+            std::this_thread::sleep_until(due);
+        }
+        const auto now = SteadyClock::now();
+        realDt = float(Seconds(now - frameStart).count());
+        frameStart = now;
+        frameSeconds.push_back(realDt);
+    }
+    return exitCode;
 }
 
 }  // namespace
@@ -58,10 +171,24 @@ int runApp(const std::vector<std::string>& args, const AppHooks& hooks, std::ost
         return 2;
     }
 
-    // There is no window backend yet: every run is headless.
-    const bool headless = true;
-    if (!cl.headless) err << "trunkline: no window backend yet; running headless\n";
-    if (!cl.screenshotPath.empty()) err << "trunkline: --screenshot needs a window; ignored\n";
+    // The window comes first: the World's renderer needs its GL context until the end.
+    std::unique_ptr<tl::SdlWindow> window;
+    if (!cl.headless) {
+        tl::WindowSettings settings;
+        settings.width = cl.sizeGiven ? cl.width : kWindowWidth;
+        settings.height = cl.sizeGiven ? cl.height : kWindowHeight;
+        settings.fullscreen = cl.fullscreen;
+        settings.fontPath = cl.fontPath;
+        std::string why;
+        window = tl::SdlWindow::open(settings, why);
+        if (!window) {
+            err << "trunkline: cannot open a window: " << why << "\n";
+            err << "trunkline: running headless instead\n";
+        }
+    }
+    const bool headless = !window;
+    if (headless && !cl.screenshotPath.empty())
+        err << "trunkline: --screenshot needs a window; ignored\n";
 
     tl::WorldOptions options;
     options.headless = headless;
@@ -78,6 +205,10 @@ int runApp(const std::vector<std::string>& args, const AppHooks& hooks, std::ost
         tl::parseLocalAdOutcome(cl.ads, outcome);
         local->setOutcome(outcome);
     }
+    if (window) {
+        window->attach(world);
+        world.app().setTargetFrameRate(cl.fps);
+    }
     if (hooks.onWorld) hooks.onWorld(world);
 
     std::unique_ptr<Bot> bot;
@@ -93,29 +224,11 @@ int runApp(const std::vector<std::string>& args, const AppHooks& hooks, std::ost
         world.loadSceneNow(first);
     }
 
-    std::optional<double> secondsLimit = cl.seconds;
-    if (headless && !cl.frames && !cl.seconds) secondsLimit = kDefaultHeadlessSeconds;
-    // Frames of the fixed frame time that fit into the real-time limit.
-    long long frameLimit = cl.frames.value_or(-1);
-    if (secondsLimit) {
-        const long long bySeconds = std::llround(*secondsLimit * cl.fps);
-        frameLimit = frameLimit < 0 ? bySeconds : std::min(frameLimit, bySeconds);
-    }
-
     int exitCode = 0;
-    while (frameLimit < 0 || world.clock().frameCount() < frameLimit) {
-        if (script) {
-            script->beforeFrame(world);
-            if (script->failed()) {
-                err << "trunkline: " << cl.inputFile << ": " << script->error() << "\n";
-                exitCode = 3;
-                break;
-            }
-            if (script->quitRequested()) break;
-        }
-        if (bot) bot->beforeFrame(world);
-        world.frame();
-        if (world.app().quitRequested()) break;
+    if (headless) {
+        exitCode = runHeadless(world, cl, script.get(), bot.get(), err);
+    } else {
+        exitCode = runWindowed(world, *window, cl, script.get(), bot.get(), err);
     }
 
     if (cl.summary) out << world.summary().toJson() << "\n";

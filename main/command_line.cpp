@@ -34,10 +34,11 @@ std::string usageText() {
   --frames N          stop after N frames
   --seconds S         stop after S seconds on the real clock (headless: frames x frame time;
                       a headless run without --frames or --seconds stops after 60 s)
-  --fps N             headless frame rate (default 60)
+  --fps N             frame rate: headless, the fixed frame length; in a window, the
+                      pace the loop keeps (default 60)
   --seed N            seed of the random generator (default 1)
   --prefs PATH        preferences file (default: the XDG data directory)
-  --size WxH          screen size in pixels (default 1920x1080)
+  --size WxH          window size in pixels (default 1280x720; headless 1920x1080)
   --fullscreen        fullscreen window
   --ads OUTCOME       local ad provider outcome: finished|skipped|failed|unready
   --autoplay          a bot plays the game

@@ -32,10 +32,10 @@ RunResult play(std::uint64_t seed, int seconds, const fs::path& prefs) {
     hooks.onWorld = trunkline::addSummaryFields;
     std::ostringstream out, err;
     RunResult r;
-    r.code = trunkline::runApp({"--headless", "--scene", "Main", "--autoplay", "--seconds",
-                                std::to_string(seconds), "--seed", std::to_string(seed),
-                                "--summary", "--prefs", prefs.string()},
-                               hooks, out, err);
+    r.code = trunkline::runApp(
+        {"--headless", "--scene", "Main", "--autoplay", "--seconds", std::to_string(seconds),
+         "--seed", std::to_string(seed), "--summary", "--prefs", prefs.string()},
+        hooks, out, err);
     r.summary = out.str();
     return r;
 }

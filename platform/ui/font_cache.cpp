@@ -1,0 +1,158 @@
+#include "platform/ui/font_cache.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/core/log.h"
+
+namespace tl {
+
+namespace {
+
+// Sizes above the largest are drawn by scaling it: big glyphs fill the atlas fast.
+constexpr int kSmallestPixels = 6;
+constexpr int kLargestPixels = 96;
+// Every baked size stays in the atlas; past this many the nearest one is scaled.
+constexpr std::size_t kMostFaces = 32;
+
+// Latin, general punctuation, the euro sign and arrows: what UI labels use.
+constexpr ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x205E,
+                                    0x20AC, 0x20AC, 0x2190, 0x2193, 0};
+
+bool readFile(const std::string& path, std::vector<char>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+std::uint32_t bigEndian(const std::vector<char>& d, std::size_t at, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | std::uint8_t(d[at + std::size_t(i)]);
+    return v;
+}
+
+// A single TrueType or OpenType font whose table directory stays inside the file and has the
+// tables the rasteriser reads. stb_truetype trusts its input and reads past the end of a
+// broken file, so nothing less reaches it.
+bool looksLikeFont(const std::vector<char>& data) {
+    if (data.size() < 12) return false;
+    const std::uint32_t magic = bigEndian(data, 0, 4);
+    if (magic != 0x00010000 && magic != 0x74727565 /* true */ && magic != 0x4F54544F /* OTTO */)
+        return false;
+    const std::size_t tables = bigEndian(data, 4, 2);
+    if (12 + 16 * tables > data.size()) return false;
+    int found = 0;
+    for (std::size_t t = 0; t < tables; ++t) {
+        const std::size_t at = 12 + 16 * t;
+        const std::uint64_t offset = bigEndian(data, at + 8, 4);
+        const std::uint64_t length = bigEndian(data, at + 12, 4);
+        if (offset + length > data.size()) return false;
+        const std::string tag(data.data() + at, 4);
+        for (const char* needed : {"cmap", "head", "hhea", "hmtx", "maxp"})
+            if (tag == needed) ++found;
+    }
+    return found == 5;
+}
+
+// "DejaVuSans.ttf" -> "DejaVuSans-Bold.ttf" in the same folder.
+std::string boldPathFor(const std::string& path) {
+    const std::filesystem::path p(path);
+    return (p.parent_path() / (p.stem().string() + "-Bold" + p.extension().string())).string();
+}
+
+}  // namespace
+
+void FontCache::setPath(std::string path) {
+    if (path == path_) return;
+    if (read_) {
+        logWarning("Font " + path + " comes too late: the UI already draws with " + path_);
+        return;
+    }
+    path_ = std::move(path);
+}
+
+int FontCache::bakedPixels(float pixels) {
+    if (!std::isfinite(pixels)) return kSmallestPixels;
+    return std::clamp(int(std::lround(pixels)), kSmallestPixels, kLargestPixels);
+}
+
+void FontCache::readFiles() {
+    read_ = true;
+    if (!readFile(path_, regular_) || !looksLikeFont(regular_)) {
+        logError("Cannot read the UI font " + path_ + "; drawing with ImGui's own font");
+        regular_.clear();
+        failed_ = true;
+        return;
+    }
+    if (!readFile(boldPathFor(path_), bold_) || !looksLikeFont(bold_)) bold_.clear();
+}
+
+void FontCache::require(float pixels, bool bold) {
+    if (!read_) readFiles();
+    const int px = bakedPixels(pixels);
+    bold = bold && !bold_.empty();
+    const auto same = [&](const Baked& b) { return b.pixels == px && b.bold == bold; };
+    if (std::any_of(baked_.begin(), baked_.end(), same)) return;
+    if (std::any_of(wanted_.begin(), wanted_.end(), same)) return;
+    if (baked_.size() + wanted_.size() >= kMostFaces && !baked_.empty()) return;
+    wanted_.push_back({px, bold, nullptr});
+}
+
+ImFont* FontCache::add(ImFontAtlas& atlas, int pixels, bool bold) {
+    ImFontConfig config;
+    config.OversampleH = 2;
+    config.SizePixels = float(pixels);
+    if (failed_) return atlas.AddFontDefault(&config);
+    std::vector<char>& data = bold ? bold_ : regular_;
+    config.FontDataOwnedByAtlas = false;  // the bytes are ours, shared by every size
+    return atlas.AddFontFromMemoryTTF(data.data(), int(data.size()), float(pixels), &config,
+                                      kGlyphRanges);
+}
+
+bool FontCache::rebuild(ImFontAtlas& atlas) {
+    if (!read_) readFiles();
+    if (wanted_.empty() && atlas.IsBuilt()) return false;
+    if (wanted_.empty()) wanted_.push_back({14, false, nullptr});
+    for (Baked& w : wanted_) {
+        w.bold = w.bold && !failed_;
+        w.font = add(atlas, w.pixels, w.bold);
+        baked_.push_back(w);
+    }
+    wanted_.clear();
+    if (atlas.Build()) return true;
+
+    // A file that looked like a font but did not parse: start over with ImGui's own.
+    if (!failed_)
+        logError("The UI font " + path_ + " does not load; drawing with ImGui's own font");
+    failed_ = true;
+    atlas.Clear();
+    for (Baked& b : baked_) {
+        b.bold = false;
+        b.font = add(atlas, b.pixels, false);
+    }
+    atlas.Build();
+    return true;
+}
+
+FontCache::Face FontCache::face(float pixels, bool bold) const {
+    const int px = bakedPixels(pixels);
+    const bool realBold = bold && !bold_.empty() && !failed_;
+    const Baked* best = nullptr;
+    for (const Baked& b : baked_) {
+        if (b.bold != realBold) continue;
+        if (!best || std::abs(b.pixels - px) < std::abs(best->pixels - px)) best = &b;
+    }
+    // A bold size that did not fit: the regular face, thickened.
+    if (!best && realBold) return {face(pixels, false).font, bold};
+    if (!best) return {baked_.empty() ? nullptr : baked_.front().font, bold};
+    return {best->font, bold && !realBold};
+}
+
+}  // namespace tl

@@ -1,0 +1,381 @@
+#include "platform/ui/imgui_ui_painter.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/font_cache.h"
+#include "platform/ui/gui.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_system.h"
+
+namespace tl {
+
+namespace {
+
+// The one line a GLES build changes ("#version 300 es").
+constexpr const char* kGlslVersion = "#version 330 core";
+
+// Immediate-mode buttons' labels, as a share of the button's height.
+constexpr float kGuiLabelShare = 0.45f;
+
+ImU32 toImColor(const Color& c) {
+    return ImGui::ColorConvertFloat4ToU32(
+        ImVec4(clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a)));
+}
+
+Color tinted(const Color& c, const Color& tint) {
+    return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
+}
+
+// A rectangle of the UI model (y up from the bottom) in ImGui's y-down pixels.
+struct Box {
+    ImVec2 min, max;
+    float width() const { return max.x - min.x; }
+    float height() const { return max.y - min.y; }
+    ImVec2 center() const { return {(min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f}; }
+};
+
+Box toBox(const Rect& r, int screenHeight) {
+    const float h = float(screenHeight);
+    return {{r.x, h - r.yMax()}, {r.xMax(), h - r.y}};
+}
+
+bool finiteBox(const Box& b) {
+    return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.max.x) &&
+           std::isfinite(b.max.y) && b.width() > 0 && b.height() > 0;
+}
+
+// Triangles only, without the anti-aliased fringe, so neighbours leave no seams.
+void fillFan(ImDrawList& dl, const ImVec2& center, const std::vector<ImVec2>& rim, ImU32 col) {
+    const ImDrawListFlags saved = dl.Flags;
+    dl.Flags &= ~ImDrawListFlags_AntiAliasedFill;
+    for (std::size_t i = 0; i + 1 < rim.size(); ++i)
+        dl.AddTriangleFilled(center, rim[i], rim[i + 1], col);
+    dl.Flags = saved;
+}
+
+// The part of the box a radial fill covers, as a fan from the centre: the rim runs along
+// the box's edges from the start angle through the corners it passes to the end angle.
+void fillRadial(ImDrawList& dl, const Box& box, const Image& image, ImU32 col) {
+    constexpr float kTau = 2 * std::numbers::pi_v<float>;
+    // Angles in the y-up plane, counter-clockwise from +x: bottom, right, top, left.
+    constexpr float kOriginAngles[] = {-kTau / 4, 0, kTau / 4, kTau / 2};
+    const float start = kOriginAngles[std::clamp(image.fillOrigin(), 0, 3)];
+    const float sweep = image.fillAmount() * kTau;
+    const float sign = image.fillClockwise() ? -1.0f : 1.0f;
+    const float hw = box.width() * 0.5f, hh = box.height() * 0.5f;
+    const ImVec2 c = box.center();
+
+    const auto rimAt = [&](float angle) {
+        const float dx = std::cos(angle), dy = std::sin(angle);
+        const float tx = std::abs(dx) > 1e-6f ? hw / std::abs(dx) : INFINITY;
+        const float ty = std::abs(dy) > 1e-6f ? hh / std::abs(dy) : INFINITY;
+        const float t = std::min(tx, ty);
+        return ImVec2(c.x + dx * t, c.y - dy * t);  // back to y-down
+    };
+    // Where the corners are along the sweep, as distances from the start.
+    std::vector<float> steps{0, sweep};
+    const float corner = std::atan2(hh, hw);
+    for (float a : {corner, kTau / 2 - corner, kTau / 2 + corner, kTau - corner}) {
+        float along = std::fmod(sign * (a - start), kTau);
+        if (along < 0) along += kTau;
+        if (along > 0 && along < sweep) steps.push_back(along);
+    }
+    std::sort(steps.begin(), steps.end());
+    std::vector<ImVec2> rim;
+    rim.reserve(steps.size());
+    for (float s : steps) rim.push_back(rimAt(start + sign * s));
+    fillFan(dl, c, rim, col);
+}
+
+void drawImage(ImDrawList& dl, const Image& image, const Box& box) {
+    const Color color = image.drawColor();
+    if (color.a <= 0) return;
+    const ImU32 col = toImColor(color);
+    if (image.type() == Image::Type::Simple || image.fillAmount() >= 1) {
+        // Buttons look nicer with soft corners; plain images keep theirs.
+        const Button* button = image.get<Button>();
+        const float rounding =
+            button && button->enabled() ? std::min(box.height() * 0.2f, 12.0f) : 0.0f;
+        dl.AddRectFilled(box.min, box.max, col, rounding);
+        return;
+    }
+    const float amount = image.fillAmount();
+    if (amount <= 0) return;
+    Box part = box;
+    switch (image.fillMethod()) {
+        case Image::FillMethod::Horizontal:
+            if (image.fillOrigin() == 0)
+                part.max.x = box.min.x + box.width() * amount;
+            else
+                part.min.x = box.max.x - box.width() * amount;
+            break;
+        case Image::FillMethod::Vertical:
+            if (image.fillOrigin() == 0)  // from the bottom, which is y-down's max
+                part.min.y = box.max.y - box.height() * amount;
+            else
+                part.max.y = box.min.y + box.height() * amount;
+            break;
+        case Image::FillMethod::Radial360:
+            fillRadial(dl, box, image, col);
+            return;
+    }
+    dl.AddRectFilled(part.min, part.max, col);
+}
+
+// A line of the laid-out text: a range of the string.
+struct Line {
+    const char* begin;
+    const char* end;
+};
+
+// Paragraphs split at '\n', then wrapped at word boundaries to the width.
+std::vector<Line> layoutLines(const ImFont& font, float pixels, const std::string& text,
+                              float width) {
+    std::vector<Line> lines;
+    const float scale = pixels / font.FontSize;
+    const char* s = text.data();
+    const char* const end = s + text.size();
+    while (s <= end) {
+        const char* eol = std::find(s, end, '\n');
+        const char* p = s;
+        do {
+            const char* cut = width > 0 ? font.CalcWordWrapPositionA(scale, p, eol, width) : eol;
+            if (cut <= p && p < eol) {
+                // Not one character fits: give it a line of its own.
+                unsigned int ch = 0;
+                cut = p + std::max(1, ImTextCharFromUtf8(&ch, p, eol));
+            }
+            const char* lineEnd = cut;
+            while (lineEnd > p && lineEnd[-1] == ' ') --lineEnd;
+            lines.push_back({p, lineEnd});
+            p = cut;
+            while (p < eol && (*p == ' ' || *p == '\r')) ++p;
+        } while (p < eol);
+        if (eol == end) break;
+        s = eol + 1;
+    }
+    return lines;
+}
+
+float fontPixels(const Text& text) {
+    const UiRect* rect = text.rect();
+    const Canvas* canvas = rect ? rect->canvas() : nullptr;
+    const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+    return float(text.fontSize()) * (std::isfinite(scale) && scale > 0 ? scale : 1.0f);
+}
+
+void drawText(ImDrawList& dl, const Text& text, const Box& box, const FontCache& fonts) {
+    const Color color = text.drawColor();
+    if (color.a <= 0 || text.text().empty()) return;
+    const float pixels = fontPixels(text);
+    const FontCache::Face face = fonts.face(pixels, text.bold());
+    if (!face.font) return;
+    const ImU32 col = toImColor(color);
+    const std::vector<Line> lines = layoutLines(*face.font, pixels, text.text(), box.width());
+
+    const int a = int(text.alignment());
+    const int column = a % 3;  // left, centre, right
+    const int row = a / 3;     // upper, middle, lower
+    const float total = pixels * float(lines.size());
+    float y = box.min.y;
+    if (row == 1) y = box.min.y + (box.height() - total) * 0.5f;
+    if (row == 2) y = box.max.y - total;
+    for (const Line& line : lines) {
+        const float w = face.font->CalcTextSizeA(pixels, FLT_MAX, 0, line.begin, line.end).x;
+        float x = box.min.x;
+        if (column == 1) x = box.min.x + (box.width() - w) * 0.5f;
+        if (column == 2) x = box.max.x - w;
+        // Whole pixels keep the glyphs sharp.
+        const ImVec2 at(std::floor(x), std::floor(y));
+        dl.AddText(face.font, pixels, at, col, line.begin, line.end);
+        if (face.fakeBold)
+            dl.AddText(face.font, pixels, {at.x + 1, at.y}, col, line.begin, line.end);
+        y += pixels;
+    }
+}
+
+// A track, the filled part up to the value, and a round handle at the value.
+void drawSlider(ImDrawList& dl, const Slider& slider, const Box& box) {
+    const Color tint = slider.currentColor();
+    const bool horizontal = slider.direction() == Slider::Direction::LeftToRight ||
+                            slider.direction() == Slider::Direction::RightToLeft;
+    const bool reversed = slider.direction() == Slider::Direction::RightToLeft ||
+                          slider.direction() == Slider::Direction::BottomToTop;
+    const float t = clamp01(slider.normalizedValue());
+    const ImVec2 c = box.center();
+    const float across = horizontal ? box.height() : box.width();
+    const float thickness = std::max(2.0f, across * 0.35f);
+    const float radius = std::max(3.0f, across * 0.5f);
+
+    // Along the slider from its minimum end: y-down screens grow down, so "bottom to top"
+    // starts at the box's max y.
+    const auto pointAt = [&](float along) {
+        if (horizontal)
+            return ImVec2(
+                reversed ? box.max.x - along * box.width() : box.min.x + along * box.width(), c.y);
+        const bool fromBottom = slider.direction() == Slider::Direction::BottomToTop;
+        return ImVec2(
+            c.x, fromBottom ? box.max.y - along * box.height() : box.min.y + along * box.height());
+    };
+    const ImVec2 half = horizontal ? ImVec2(0, thickness * 0.5f) : ImVec2(thickness * 0.5f, 0);
+    const auto band = [&](float from, float to, const Color& color) {
+        const ImVec2 p = pointAt(from), q = pointAt(to);
+        const ImVec2 lo(std::min(p.x, q.x) - half.x, std::min(p.y, q.y) - half.y);
+        const ImVec2 hi(std::max(p.x, q.x) + half.x, std::max(p.y, q.y) + half.y);
+        dl.AddRectFilled(lo, hi, toImColor(color), thickness * 0.5f);
+    };
+    band(0, 1, tinted({0.18f, 0.18f, 0.2f, 0.9f}, tint));
+    if (t > 0) band(0, t, tinted({0.26f, 0.59f, 0.98f, 1}, tint));
+    const ImVec2 handle = pointAt(t);
+    dl.AddCircleFilled(handle, radius, toImColor(tinted(Color::white(), tint)));
+    dl.AddCircle(handle, radius, toImColor(tinted({0.1f, 0.1f, 0.1f, 0.6f}, tint)), 0, 1.5f);
+}
+
+}  // namespace
+
+struct ImGuiUiPainter::State {
+    ImGuiContext* context = nullptr;
+    bool backendReady = false;
+    bool backendFailed = false;
+    bool deviceObjects = false;
+    FontCache fonts;
+
+    State() {
+        ImGuiContext* previous = ImGui::GetCurrentContext();
+        context = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;  // nothing of ours lives in imgui.ini
+        io.LogFilename = nullptr;
+        ImGui::SetCurrentContext(previous);
+    }
+    ~State() {
+        ImGuiContext* previous = ImGui::GetCurrentContext();
+        ImGui::SetCurrentContext(context);
+        if (backendReady) ImGui_ImplOpenGL3_Shutdown();
+        ImGui::DestroyContext(context);
+        ImGui::SetCurrentContext(previous == context ? nullptr : previous);
+    }
+};
+
+ImGuiUiPainter::ImGuiUiPainter() : state_(std::make_unique<State>()) {}
+ImGuiUiPainter::~ImGuiUiPainter() = default;
+
+void ImGuiUiPainter::setFontPath(std::string path) {
+    state_->fonts.setPath(std::move(path));
+}
+
+const std::string& ImGuiUiPainter::fontPath() const {
+    return state_->fonts.path();
+}
+
+bool ImGuiUiPainter::fontLoaded() const {
+    return state_->fonts.loaded();
+}
+
+void ImGuiUiPainter::paint(const UiSystem& ui, int width, int height) {
+    State& s = *state_;
+    if (width <= 0 || height <= 0 || s.backendFailed) return;
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(s.context);
+    if (!s.backendReady) {
+        if (!ImGui_ImplOpenGL3_Init(kGlslVersion)) {
+            logError("The ImGui OpenGL backend does not start; the UI is not drawn");
+            s.backendFailed = true;
+            ImGui::SetCurrentContext(previous);
+            return;
+        }
+        s.backendReady = true;
+    }
+
+    // Every text size of this frame is in the atlas before the frame starts.
+    const std::vector<Canvas*> canvases = ui.canvasesInDrawOrder();
+    for (const UiGraphic* g : ui.graphicsInDrawOrder())
+        if (const auto* text = dynamic_cast<const Text*>(g))
+            s.fonts.require(fontPixels(*text), text->bold());
+    const std::vector<Gui::ButtonItem>& guiButtons = ui.gui().buttons();
+    for (const Gui::ButtonItem& item : guiButtons)
+        s.fonts.require(item.rect.height * kGuiLabelShare, false);
+    ImGuiIO& io = ImGui::GetIO();
+    const bool atlasChanged = s.fonts.rebuild(*io.Fonts);
+    if (!s.deviceObjects) {
+        s.deviceObjects = ImGui_ImplOpenGL3_CreateDeviceObjects();
+    } else if (atlasChanged) {
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        ImGui_ImplOpenGL3_CreateFontsTexture();
+    }
+
+    io.DisplaySize = ImVec2(float(width), float(height));
+    io.DisplayFramebufferScale = ImVec2(1, 1);
+    io.DeltaTime = 1.0f / 60.0f;  // nothing animates; ImGui only asks for a positive one
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+
+    // The canvases' contents under everything ImGui draws itself. Walking each canvas's
+    // hierarchy gives graphicsInDrawOrder's order, with sliders in their places.
+    ImDrawList& dl = *ImGui::GetBackgroundDrawList();
+    for (const Canvas* canvas : canvases) {
+        for (const Component* c : canvas->object().getAllInChildren<Component>()) {
+            if (!c->isActiveAndEnabled()) continue;
+            const UiRect* rect = c->get<UiRect>();
+            if (!rect) continue;
+            const Box box = toBox(rect->screenRect(), height);
+            if (!finiteBox(box)) continue;
+            if (const auto* image = dynamic_cast<const Image*>(c))
+                drawImage(dl, *image, box);
+            else if (const auto* text = dynamic_cast<const Text*>(c))
+                drawText(dl, *text, box, s.fonts);
+            else if (const auto* slider = dynamic_cast<const Slider*>(c))
+                drawSlider(dl, *slider, box);
+        }
+    }
+
+    // The immediate-mode buttons as ImGui's own, each in a bare window at its rect.
+    constexpr ImGuiWindowFlags kBare = ImGuiWindowFlags_NoDecoration |
+                                       ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoInputs |
+                                       ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                                       ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoFocusOnAppearing;
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(1, 1));
+    for (std::size_t i = 0; i < guiButtons.size(); ++i) {
+        const Gui::ButtonItem& item = guiButtons[i];
+        const Box box = toBox(item.rect, height);
+        if (!finiteBox(box)) continue;
+        ImGui::SetNextWindowPos(box.min);
+        ImGui::SetNextWindowSize(ImVec2(box.width(), box.height()));
+        const std::string id = "##gui" + std::to_string(i);
+        ImGui::Begin(id.c_str(), nullptr, kBare);
+        const FontCache::Face face = s.fonts.face(box.height() * kGuiLabelShare, false);
+        if (face.font) ImGui::PushFont(face.font);
+        // The Gui model knows which one is held; ImGui gets no pointer of its own.
+        if (item.held)
+            ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
+        // "###" gives every button the same id inside its own window, whatever the label.
+        const std::string label = item.label + "###button";
+        ImGui::Button(label.c_str(), ImVec2(box.width(), box.height()));
+        if (item.held) ImGui::PopStyleColor();
+        if (face.font) ImGui::PopFont();
+        ImGui::End();
+    }
+    ImGui::PopStyleVar(3);
+
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    ImGui::SetCurrentContext(previous);
+}
+
+}  // namespace tl

@@ -1,0 +1,35 @@
+#pragma once
+// Paints the UI model with Dear ImGui draw lists over the rendered frame: canvases' images,
+// texts and sliders in draw order, then the immediate-mode GUI buttons. Needs the GL
+// context current in paint and in the destructor. Input never goes through ImGui: the
+// event system and the Gui model handle the pointer, this is the look only.
+#include <memory>
+#include <string>
+
+#include "platform/ui/ui_painter.h"
+
+namespace tl {
+
+class ImGuiUiPainter : public UiPainter {
+  public:
+    ImGuiUiPainter();
+    ~ImGuiUiPainter() override;
+    ImGuiUiPainter(const ImGuiUiPainter&) = delete;
+    ImGuiUiPainter& operator=(const ImGuiUiPainter&) = delete;
+
+    // The regular face (a DejaVuSans-Bold.ttf next to it is the bold face). Takes effect
+    // before the first paint; a file that cannot be read falls back to ImGui's own font.
+    void setFontPath(std::string path);
+    const std::string& fontPath() const;
+
+    void paint(const UiSystem& ui, int width, int height) override;
+
+    // False once the font file could not be read (ImGui's own font is drawn instead).
+    bool fontLoaded() const;
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace tl
