@@ -47,6 +47,23 @@ std::string joinNames(const std::vector<std::string>& names) {
     return out;
 }
 
+enum class FeedResult { GoOn, Quit, Failed };
+
+// The script's and the bot's input for the coming frame, through the normal input path.
+FeedResult feedInput(tl::World& world, const CommandLine& cl, ScriptPlayer* script, Bot* bot,
+                     std::ostream& err) {
+    if (script) {
+        script->beforeFrame(world);
+        if (script->failed()) {
+            err << "trunkline: " << cl.inputFile << ": " << script->error() << "\n";
+            return FeedResult::Failed;
+        }
+        if (script->quitRequested()) return FeedResult::Quit;
+    }
+    if (bot) bot->beforeFrame(world);
+    return FeedResult::GoOn;
+}
+
 // Frames of the fixed frame time: a run is a pure function of seed, scene and input.
 int runHeadless(tl::World& world, const CommandLine& cl, ScriptPlayer* script, Bot* bot,
                 std::ostream& err) {
@@ -61,16 +78,9 @@ int runHeadless(tl::World& world, const CommandLine& cl, ScriptPlayer* script, B
 
     int exitCode = 0;
     while (frameLimit < 0 || world.clock().frameCount() < frameLimit) {
-        if (script) {
-            script->beforeFrame(world);
-            if (script->failed()) {
-                err << "trunkline: " << cl.inputFile << ": " << script->error() << "\n";
-                exitCode = 3;
-                break;
-            }
-            if (script->quitRequested()) break;
-        }
-        if (bot) bot->beforeFrame(world);
+        const FeedResult fed = feedInput(world, cl, script, bot, err);
+        if (fed == FeedResult::Failed) exitCode = 3;
+        if (fed != FeedResult::GoOn) break;
         world.frame();
         if (world.app().quitRequested()) break;
     }
@@ -100,16 +110,9 @@ int runWindowed(tl::World& world, tl::SdlWindow& window, const CommandLine& cl,
     bool last = frameLimit == 0;
     while (!last) {
         window.updateScreenSize(world);
-        if (script) {
-            script->beforeFrame(world);
-            if (script->failed()) {
-                err << "trunkline: " << cl.inputFile << ": " << script->error() << "\n";
-                exitCode = 3;
-                break;
-            }
-            if (script->quitRequested()) break;
-        }
-        if (bot) bot->beforeFrame(world);
+        const FeedResult fed = feedInput(world, cl, script, bot, err);
+        if (fed == FeedResult::Failed) exitCode = 3;
+        if (fed != FeedResult::GoOn) break;
         world.frame(std::min(realDt, kMaxFrameSeconds));
 
         const double elapsed = Seconds(SteadyClock::now() - start).count();
