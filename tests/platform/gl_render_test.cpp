@@ -155,9 +155,14 @@ TEST_F(GlMainScene, CapturedFrameShowsTheSkyTheAnimalAndTheBark) {
     ASSERT_NE(manager, nullptr);
     Object* player = manager->playerController ? &manager->playerController->object() : nullptr;
     ASSERT_NE(player, nullptr);
+    // The body is the largest coloured model (the legs are parts of their own).
     Renderer* animal = nullptr;
-    for (Renderer* r : player->getAllInChildren<Renderer>())
-        if (r->mesh() && r->mesh()->hasColors()) animal = r;
+    std::vector<Renderer*> animalParts;
+    for (Renderer* r : player->getAllInChildren<Renderer>()) {
+        if (!r->mesh() || !r->mesh()->hasColors()) continue;
+        animalParts.push_back(r);
+        if (!animal || r->mesh()->triangleCount() > animal->mesh()->triangleCount()) animal = r;
+    }
     ASSERT_NE(animal, nullptr);
     const Mesh& model = *animal->mesh();
     // The colour covering the most surface of the model is its coat.
@@ -173,16 +178,19 @@ TEST_F(GlMainScene, CapturedFrameShowsTheSkyTheAnimalAndTheBark) {
                           return x.second < y.second;
                       })->first;
     const Color coatColor{std::get<0>(coat), std::get<1>(coat), std::get<2>(coat)};
-    const Vec3 animalAt = camera->worldToScreen(animal->worldBounds().center());
+    // Low in the body's bounds: the middle of them may fall between the neck and the back.
+    const Bounds body = animal->worldBounds();
+    const Vec3 animalAt = camera->worldToScreen(
+        {body.center().x, (body.center().y + body.min().y) * 0.5f, body.center().z});
     ASSERT_GT(animalAt.z, 0);
     EXPECT_TRUE(shadeAround(*shot, {animalAt.x, animalAt.y}, 6, coatColor))
         << "no coat colour (" << coatColor.r << "," << coatColor.g << "," << coatColor.b
         << ") near " << animalAt.x << "," << animalAt.y << "; the frame: " << keep(*shot);
 
     // Without the animal that spot shows something else: the check above looks at the animal.
-    animal->setEnabled(false);
+    for (Renderer* r : animalParts) r->setEnabled(false);
     const std::optional<Picture> without = w.graphics().capture(*camera, kWidth, kHeight);
-    animal->setEnabled(true);
+    for (Renderer* r : animalParts) r->setEnabled(true);
     ASSERT_TRUE(without);
     EXPECT_FALSE(shadeAround(*without, {animalAt.x, animalAt.y}, 6, coatColor));
 
