@@ -75,23 +75,30 @@ std::string keep(const Picture& picture) {
     return writePng(path, picture) ? path : "(not saved)";
 }
 
+// A hidden window with its GL renderer on a fresh World. CI runs these under a virtual
+// display: no GL here is a broken setup, not a skip.
+void openHidden(int width, int height, std::unique_ptr<SdlWindow>& window,
+                std::unique_ptr<World>& world) {
+    WindowSettings settings;
+    settings.width = width;
+    settings.height = height;
+    settings.hidden = true;
+    settings.vsync = false;
+    std::string why;
+    window = SdlWindow::open(settings, why);
+    ASSERT_TRUE(window) << "no GL 3.3 window (" << why
+                        << "); run the tests under xvfb-run -a (scripts/test.sh)";
+    world = std::make_unique<World>(WorldOptions::quiet());
+    window->attach(*world);
+    // A hidden window may report its drawable late; the model's screen is what counts.
+    world->graphics().setScreenSize(width, height);
+}
+
 class GlMainScene : public ::testing::Test {
   protected:
     void SetUp() override {
-        WindowSettings settings;
-        settings.width = kWidth;
-        settings.height = kHeight;
-        settings.hidden = true;
-        settings.vsync = false;
-        std::string why;
-        window_ = SdlWindow::open(settings, why);
-        // CI runs these under a virtual display: no GL here is a broken setup, not a skip.
-        ASSERT_TRUE(window_) << "no GL 3.3 window (" << why
-                             << "); run the tests under xvfb-run -a (scripts/test.sh)";
-        world_ = std::make_unique<World>(WorldOptions::quiet());
-        window_->attach(*world_);
-        // A hidden window may report its drawable late; the model's screen is what counts.
-        world_->graphics().setScreenSize(kWidth, kHeight);
+        openHidden(kWidth, kHeight, window_, world_);
+        if (HasFatalFailure()) return;
         renderer_ = dynamic_cast<GlRenderBackend*>(world_->graphics().backend());
         ASSERT_NE(renderer_, nullptr);
         ASSERT_TRUE(renderer_->ready());
@@ -251,19 +258,9 @@ namespace {
 class GlFixtureScene : public ::testing::Test {
   protected:
     void SetUp() override {
-        WindowSettings settings;
-        settings.width = 320;
-        settings.height = 240;
-        settings.hidden = true;
-        settings.vsync = false;
-        std::string why;
-        window_ = SdlWindow::open(settings, why);
-        ASSERT_TRUE(window_) << "no GL 3.3 window (" << why
-                             << "); run the tests under xvfb-run -a (scripts/test.sh)";
-        world_ = std::make_unique<World>(WorldOptions::quiet());
-        window_->attach(*world_);
+        openHidden(320, 240, window_, world_);
+        if (HasFatalFailure()) return;
         World& w = *world_;
-        w.graphics().setScreenSize(320, 240);
         Object& eye = w.create("Camera");
         eye.setPosition({0, 4, -6});
         eye.setRotation(quatLookRotation(Vec3(0, 0, 0) - eye.position()));
