@@ -30,28 +30,61 @@ struct Leg {
     Color color;
 };
 
-// Four legs, a body and a head: the shared build of the four-legged animals.
-void quadruped(ModelBuilder& m, std::vector<Leg>& legs, const Vec3& body, float legHeight,
-               const Color& coat, const Color& legColor, const Vec3& head, const Vec3& headAt,
-               const Color& headColor) {
-    const float lx = body.x * 0.35f, lz = body.z * 0.35f;
+// The models face +z with y up; the game camera sees their +x side, so eyes and other marks
+// sit on the sides of the head, not only on its front.
+
+// Four legs and a box body standing on them: the shared build of the four-legged animals.
+// Returns the height of the body's top.
+float quadruped(ModelBuilder& m, std::vector<Leg>& legs, const Vec3& body, float legHeight,
+                float legThickness, const Color& coat, const Color& legColor) {
+    const float lx = body.x * 0.32f, lz = body.z * 0.34f;
     for (float sx : {-1.0f, 1.0f})
         for (float sz : {-1.0f, 1.0f})
-            legs.push_back({{sx * lx, legHeight, sz * lz}, {0.08f, legHeight, 0.08f}, legColor});
+            legs.push_back(
+                {{sx * lx, legHeight, sz * lz}, {legThickness, legHeight, legThickness}, legColor});
     m.box(body, {0, legHeight + body.y * 0.5f, 0}, coat);
-    m.box(head, headAt, headColor);
+    return legHeight + body.y;
 }
 
-// Two legs, a round body and a head: the birds.
-void bird(ModelBuilder& m, std::vector<Leg>& legs, float size, const Color& feathers,
-          const Color& beak) {
+// A pair of eyes on the sides of a head whose half width is `halfWidth`.
+void eyes(ModelBuilder& m, float halfWidth, float y, float z, float size,
+          const Color& color = Color::black()) {
+    for (float s : {-1.0f, 1.0f})
+        m.box({0.02f, size, size}, {s * (halfWidth + 0.005f), y, z}, color);
+}
+
+// Two legs, a round body, a head and a wing on each side: the birds (beaks, combs and tails
+// are their own). `length` stretches the body along z (ducks are long, hens round). Returns
+// the head's centre.
+Vec3 bird(ModelBuilder& m, std::vector<Leg>& legs, float size, float length, const Color& feathers,
+          const Color& wing, const Color& feet) {
+    const float legHeight = 0.14f;
     for (float sx : {-0.06f, 0.06f})
-        legs.push_back({{sx, 0.14f, 0}, {0.04f, 0.14f, 0.04f}, {0.95f, 0.65f, 0.2f}});
-    m.sphere(size * 0.5f, {0, 0.14f + size * 0.45f, 0}, feathers, {0.9f, 0.85f, 1.1f});
-    m.sphere(size * 0.28f, {0, 0.14f + size * 0.95f, size * 0.3f}, feathers);
-    m.box({0.08f, 0.05f, 0.12f}, {0, 0.14f + size * 0.92f, size * 0.55f}, beak);
-    m.box({0.03f, 0.03f, 0.02f}, {0.07f, 0.14f + size * 1.0f, size * 0.45f}, Color::black());
-    m.box({0.03f, 0.03f, 0.02f}, {-0.07f, 0.14f + size * 1.0f, size * 0.45f}, Color::black());
+        legs.push_back({{sx, legHeight, 0}, {0.04f, legHeight, 0.04f}, feet});
+    const float bodyY = legHeight + size * 0.42f;
+    m.sphere(size * 0.5f, {0, bodyY, 0}, feathers, {0.9f, 0.85f, length});
+    for (float s : {-1.0f, 1.0f})
+        m.sphere(size * 0.3f, {s * size * 0.4f, bodyY + size * 0.02f, -size * 0.06f}, wing,
+                 {0.3f, 0.7f, 1.3f * length}, {-12, 0, 0});
+    const Vec3 head{0, bodyY + size * 0.55f, size * 0.38f * length};
+    m.sphere(size * 0.27f, head, feathers);
+    eyes(m, size * 0.22f, head.y + size * 0.05f, head.z + size * 0.1f, 0.035f);
+    return head;
+}
+
+// Branching antlers: a beam rising and sweeping back, with tines pointing forward and up.
+void antlers(ModelBuilder& m, const Vec3& root, const Color& color) {
+    for (float s : {-1.0f, 1.0f}) {
+        const Vec3 base{s * root.x, root.y, root.z};
+        const Vec3 low = base + Vec3(s * 0.08f, 0.18f, -0.04f);
+        const Vec3 mid = low + Vec3(s * 0.06f, 0.2f, -0.08f);
+        const Vec3 top = mid + Vec3(s * 0.02f, 0.18f, -0.1f);
+        m.bar(base, low, 0.05f, color).bar(low, mid, 0.045f, color).bar(mid, top, 0.04f, color);
+        m.bar(low, low + Vec3(s * 0.02f, 0.1f, 0.14f), 0.035f, color);   // brow tine
+        m.bar(mid, mid + Vec3(s * 0.04f, 0.16f, 0.12f), 0.035f, color);  // middle tine
+        m.bar(top, top + Vec3(s * 0.04f, 0.12f, 0.08f), 0.03f, color);   // the crown's fork
+        m.bar(top, top + Vec3(s * -0.02f, 0.1f, -0.1f), 0.03f, color);
+    }
 }
 
 std::shared_ptr<tl::Mesh> modelOf(CharacterAnimal animal, std::vector<Leg>& legs) {
@@ -59,87 +92,144 @@ std::shared_ptr<tl::Mesh> modelOf(CharacterAnimal animal, std::vector<Leg>& legs
     const Color eye = Color::black();
     switch (animal) {
         case CharacterAnimal::Stag: {
-            const Color coat{0.62f, 0.40f, 0.22f}, antler{0.93f, 0.87f, 0.72f};
-            quadruped(m, legs, {0.3f, 0.3f, 0.7f}, 0.4f, coat, {0.45f, 0.28f, 0.15f},
-                      {0.2f, 0.22f, 0.28f}, {0, 0.95f, 0.42f}, coat);
-            m.box({0.2f, 0.3f, 0.14f}, {0, 0.8f, 0.32f}, coat);  // neck
-            for (float s : {-1.0f, 1.0f}) {
-                m.box({0.04f, 0.3f, 0.04f}, {s * 0.08f, 1.2f, 0.38f}, antler, {0, 0, s * -25});
-                m.box({0.04f, 0.16f, 0.04f}, {s * 0.18f, 1.3f, 0.38f}, antler, {30, 0, s * -60});
-                m.box({0.04f, 0.14f, 0.04f}, {s * 0.14f, 1.36f, 0.45f}, antler, {-20, 0, s * -10});
-                m.box({0.03f, 0.03f, 0.02f}, {s * 0.07f, 1.0f, 0.56f}, eye);
-            }
-            m.box({0.08f, 0.08f, 0.06f}, {0, 0.9f, 0.57f}, {0.2f, 0.12f, 0.1f});
+            const Color coat{0.64f, 0.42f, 0.24f}, dark{0.42f, 0.26f, 0.14f};
+            const Color pale{0.93f, 0.86f, 0.74f}, antler{0.86f, 0.76f, 0.58f};
+            const float top = quadruped(m, legs, {0.28f, 0.3f, 0.7f}, 0.42f, 0.07f, coat, dark);
+            m.box({0.26f, 0.08f, 0.5f}, {0, top - 0.27f, 0.02f}, pale);  // belly
+            m.box({0.2f, 0.16f, 0.05f}, {0, top - 0.1f, -0.35f}, pale);  // rump
+            m.box({0.08f, 0.12f, 0.06f}, {0, top - 0.02f, -0.38f}, pale, {-30, 0, 0});
+            m.box({0.16f, 0.36f, 0.16f}, {0, top + 0.1f, 0.3f}, coat, {25, 0, 0});  // neck
+            const Vec3 head{0, top + 0.3f, 0.42f};
+            m.box({0.18f, 0.18f, 0.24f}, head, coat);
+            m.box({0.12f, 0.11f, 0.12f}, head + Vec3(0, -0.03f, 0.16f), coat);  // muzzle
+            m.box({0.07f, 0.06f, 0.03f}, head + Vec3(0, -0.01f, 0.23f), Color::black());
+            eyes(m, 0.09f, head.y + 0.03f, head.z + 0.04f, 0.035f);
+            for (float s : {-1.0f, 1.0f})
+                m.box({0.04f, 0.14f, 0.08f}, head + Vec3(s * 0.13f, 0.08f, -0.06f), coat,
+                      {0, 0, s * -55});
+            antlers(m, head + Vec3(0.05f, 0.08f, -0.04f), antler);
             break;
         }
         case CharacterAnimal::Bear: {
-            const Color coat{0.40f, 0.26f, 0.16f};
-            quadruped(m, legs, {0.5f, 0.42f, 0.75f}, 0.28f, coat, coat, {0.34f, 0.3f, 0.3f},
-                      {0, 0.62f, 0.48f}, coat);
-            m.box({0.16f, 0.12f, 0.12f}, {0, 0.56f, 0.66f}, {0.62f, 0.45f, 0.3f});  // muzzle
-            m.box({0.06f, 0.05f, 0.04f}, {0, 0.6f, 0.73f}, eye);
+            const Color coat{0.42f, 0.27f, 0.16f}, muzzle{0.72f, 0.55f, 0.38f};
+            const float top = quadruped(m, legs, {0.5f, 0.4f, 0.76f}, 0.24f, 0.15f, coat, coat);
+            m.sphere(0.22f, {0, top - 0.05f, 0.14f}, coat, {1.1f, 0.8f, 1.3f});  // shoulders
+            m.sphere(0.06f, {0, top - 0.12f, -0.39f}, coat);                     // tail
+            const Vec3 head{0, top - 0.04f, 0.5f};
+            m.box({0.34f, 0.3f, 0.28f}, head, coat);
+            m.box({0.18f, 0.14f, 0.14f}, head + Vec3(0, -0.06f, 0.18f), muzzle);
+            m.box({0.09f, 0.06f, 0.04f}, head + Vec3(0, -0.02f, 0.26f), eye);  // nose
+            eyes(m, 0.17f, head.y + 0.04f, head.z + 0.08f, 0.045f);
             for (float s : {-1.0f, 1.0f}) {
-                m.sphere(0.06f, {s * 0.14f, 0.8f, 0.42f}, coat);
-                m.box({0.04f, 0.04f, 0.02f}, {s * 0.08f, 0.68f, 0.63f}, eye);
+                m.sphere(0.07f, head + Vec3(s * 0.13f, 0.17f, -0.05f), coat, {1, 1, 0.6f});
+                m.sphere(0.04f, head + Vec3(s * 0.13f, 0.17f, -0.02f), muzzle, {1, 1, 0.5f});
             }
             break;
         }
         case CharacterAnimal::Fox: {
             const Color coat{0.93f, 0.45f, 0.15f}, white{0.98f, 0.96f, 0.92f};
-            quadruped(m, legs, {0.24f, 0.22f, 0.55f}, 0.22f, coat, {0.2f, 0.12f, 0.1f},
-                      {0.22f, 0.2f, 0.22f}, {0, 0.48f, 0.34f}, coat);
-            m.box({0.12f, 0.1f, 0.16f}, {0, 0.43f, 0.5f}, white);  // muzzle
-            m.box({0.05f, 0.05f, 0.04f}, {0, 0.45f, 0.59f}, eye);
-            m.box({0.12f, 0.12f, 0.4f}, {0, 0.42f, -0.45f}, coat, {-25, 0, 0});  // tail
-            m.box({0.1f, 0.1f, 0.1f}, {0, 0.5f, -0.64f}, white);
+            const Color dark{0.2f, 0.12f, 0.1f};
+            const float top = quadruped(m, legs, {0.22f, 0.2f, 0.52f}, 0.22f, 0.06f, coat, dark);
+            m.box({0.18f, 0.12f, 0.12f}, {0, top - 0.12f, 0.22f}, white);  // chest
+            const Vec3 head{0, top + 0.06f, 0.34f};
+            m.box({0.22f, 0.2f, 0.2f}, head, coat);
+            m.box({0.11f, 0.09f, 0.16f}, head + Vec3(0, -0.05f, 0.16f), white);  // snout
+            m.box({0.05f, 0.05f, 0.04f}, head + Vec3(0, -0.03f, 0.25f), eye);
+            eyes(m, 0.11f, head.y + 0.03f, head.z + 0.05f, 0.035f);
             for (float s : {-1.0f, 1.0f}) {
-                m.box({0.07f, 0.14f, 0.04f}, {s * 0.08f, 0.64f, 0.32f}, coat, {0, 0, s * -12});
-                m.box({0.03f, 0.03f, 0.02f}, {s * 0.06f, 0.52f, 0.45f}, eye);
+                m.box({0.05f, 0.15f, 0.09f}, head + Vec3(s * 0.07f, 0.15f, -0.02f), coat,
+                      {0, 0, s * -12});
+                m.box({0.02f, 0.1f, 0.05f}, head + Vec3(s * 0.08f, 0.14f, 0.01f), dark,
+                      {0, 0, s * -12});
             }
+            // The brush: long, full and white at the tip.
+            m.sphere(0.12f, {0, top - 0.02f, -0.44f}, coat, {0.85f, 0.85f, 2.1f}, {30, 0, 0});
+            m.sphere(0.08f, {0, top + 0.1f, -0.64f}, white, {1, 1, 1.4f}, {30, 0, 0});
             break;
         }
         case CharacterAnimal::Rabbit: {
-            const Color fur{0.85f, 0.82f, 0.78f}, pink{0.96f, 0.68f, 0.72f};
+            const Color fur{0.82f, 0.79f, 0.76f}, pink{0.96f, 0.66f, 0.72f};
             m.sphere(0.18f, {0, 0.2f, -0.02f}, fur, {1, 0.9f, 1.25f});
-            m.sphere(0.12f, {0, 0.38f, 0.14f}, fur);
-            m.sphere(0.06f, {0, 0.22f, -0.22f}, Color::white());  // tail
+            const Vec3 head{0, 0.38f, 0.15f};
+            m.sphere(0.12f, head, fur);
+            m.sphere(0.07f, {0, 0.24f, -0.24f}, Color::white());  // tail
+            m.box({0.04f, 0.03f, 0.03f}, head + Vec3(0, -0.01f, 0.12f), pink);
+            eyes(m, 0.1f, head.y + 0.02f, head.z + 0.05f, 0.035f);
             for (float s : {-1.0f, 1.0f}) {
-                m.box({0.06f, 0.26f, 0.03f}, {s * 0.05f, 0.6f, 0.1f}, fur, {-10, 0, s * -8});
-                m.box({0.03f, 0.18f, 0.01f}, {s * 0.05f, 0.6f, 0.115f}, pink, {-10, 0, s * -8});
-                m.box({0.03f, 0.03f, 0.02f}, {s * 0.06f, 0.42f, 0.24f}, eye);
-                m.box({0.07f, 0.05f, 0.14f}, {s * 0.08f, 0.03f, 0.02f}, fur);
+                m.box({0.04f, 0.3f, 0.09f}, head + Vec3(s * 0.05f, 0.22f, -0.05f), fur,
+                      {-14, 0, s * -8});
+                m.box({0.01f, 0.22f, 0.05f}, head + Vec3(s * 0.07f, 0.22f, -0.045f), pink,
+                      {-14, 0, s * -8});
+                m.box({0.07f, 0.06f, 0.18f}, {s * 0.09f, 0.03f, -0.02f}, fur);  // hind feet
+                m.box({0.05f, 0.1f, 0.05f}, {s * 0.06f, 0.06f, 0.13f}, fur);    // fore paws
             }
-            m.box({0.04f, 0.03f, 0.02f}, {0, 0.36f, 0.26f}, pink);
             break;
         }
         case CharacterAnimal::Duck: {
-            bird(m, legs, 0.34f, {0.97f, 0.97f, 0.95f}, {0.98f, 0.62f, 0.1f});
-            m.box({0.02f, 0.12f, 0.2f}, {0.17f, 0.3f, -0.02f}, {0.9f, 0.9f, 0.88f});
-            m.box({0.02f, 0.12f, 0.2f}, {-0.17f, 0.3f, -0.02f}, {0.9f, 0.9f, 0.88f});
+            const Color white{0.97f, 0.97f, 0.95f}, bill{0.98f, 0.62f, 0.1f};
+            const Vec3 head = bird(m, legs, 0.36f, 1.45f, white, {0.88f, 0.88f, 0.86f}, bill);
+            m.box({0.12f, 0.045f, 0.2f}, head + Vec3(0, -0.03f, 0.13f), bill);  // flat bill
+            m.sphere(0.06f, {0, 0.36f, -0.26f}, white, {0.9f, 0.8f, 1.4f}, {-35, 0, 0});  // tail
+            for (float s : {-1.0f, 1.0f})  // webbed feet
+                m.box({0.07f, 0.02f, 0.1f}, {s * 0.06f, 0.01f, 0.03f}, bill);
             break;
         }
         case CharacterAnimal::Chicken: {
-            bird(m, legs, 0.32f, {0.98f, 0.92f, 0.70f}, {0.98f, 0.72f, 0.15f});
-            m.box({0.03f, 0.06f, 0.08f}, {0, 0.5f, 0.1f}, {0.9f, 0.15f, 0.15f});
+            const Color feathers{0.98f, 0.93f, 0.78f}, red{0.9f, 0.12f, 0.12f};
+            const Color beak{0.98f, 0.75f, 0.15f};
+            const Vec3 head = bird(m, legs, 0.32f, 1.05f, feathers, {0.93f, 0.85f, 0.66f}, beak);
+            m.box({0.04f, 0.04f, 0.07f}, head + Vec3(0, -0.01f, 0.1f), beak);
+            for (int i = 0; i < 3; ++i)  // comb
+                m.sphere(0.03f, head + Vec3(0, 0.09f + (i == 1 ? 0.015f : 0), -0.03f + i * 0.04f),
+                         red);
+            m.sphere(0.025f, head + Vec3(0, -0.07f, 0.07f), red, {0.8f, 1.4f, 0.8f});  // wattle
+            // A short fan of tail feathers.
+            for (float lean : {-0.05f, 0.0f, 0.05f})
+                m.bar({0, 0.34f, -0.1f}, {0, 0.46f + lean, -0.2f + lean}, 0.05f, feathers);
             break;
         }
         case CharacterAnimal::Rooster: {
-            bird(m, legs, 0.38f, {0.78f, 0.32f, 0.14f}, {0.98f, 0.72f, 0.15f});
-            m.box({0.04f, 0.12f, 0.14f}, {0, 0.6f, 0.1f}, {0.9f, 0.1f, 0.1f});   // comb
-            m.box({0.04f, 0.07f, 0.03f}, {0, 0.4f, 0.26f}, {0.9f, 0.1f, 0.1f});  // wattle
-            m.box({0.05f, 0.3f, 0.16f}, {0, 0.45f, -0.22f}, {0.1f, 0.35f, 0.25f}, {-30, 0, 0});
+            const Color body{0.78f, 0.32f, 0.14f}, red{0.9f, 0.1f, 0.1f};
+            const Color hackle{0.98f, 0.66f, 0.2f}, tail{0.1f, 0.38f, 0.28f};
+            const Color beak{0.98f, 0.75f, 0.15f};
+            const Vec3 head = bird(m, legs, 0.36f, 1.1f, body, {0.55f, 0.2f, 0.1f}, beak);
+            m.sphere(0.09f, head + Vec3(0, -0.08f, -0.03f), hackle, {1.1f, 1.2f, 1});  // neck
+            m.sphere(0.1f, head, body);
+            m.box({0.05f, 0.05f, 0.08f}, head + Vec3(0, -0.01f, 0.11f), beak);
+            for (int i = 0; i < 4; ++i)  // a big comb
+                m.sphere(0.04f, head + Vec3(0, 0.1f + (i % 2) * 0.02f, -0.06f + i * 0.04f), red);
+            m.sphere(0.03f, head + Vec3(0, -0.08f, 0.08f), red, {0.8f, 1.6f, 0.8f});  // wattle
+            eyes(m, 0.1f, head.y + 0.02f, head.z + 0.04f, 0.03f);
+            // Sickle feathers arching up and back.
+            const Vec3 root{0, 0.4f, -0.16f};
+            for (int i = 0; i < 3; ++i) {
+                const float lift = 0.06f * float(i);
+                const Vec3 a = root + Vec3(0, 0.16f + lift, -0.06f - lift * 0.5f);
+                const Vec3 b = a + Vec3(0, 0.06f, -0.14f + lift * 0.6f);
+                const Vec3 c = b + Vec3(0, -0.14f, -0.08f);
+                m.bar(root, a, 0.05f, tail).bar(a, b, 0.045f, tail).bar(b, c, 0.04f, tail);
+            }
             break;
         }
         case CharacterAnimal::Pig: {
-            const Color skin{0.96f, 0.68f, 0.70f}, snout{0.92f, 0.52f, 0.58f};
-            quadruped(m, legs, {0.34f, 0.3f, 0.55f}, 0.16f, skin, skin, {0.26f, 0.24f, 0.2f},
-                      {0, 0.36f, 0.34f}, skin);
-            m.box({0.14f, 0.1f, 0.06f}, {0, 0.33f, 0.46f}, snout);
+            const Color skin{0.96f, 0.68f, 0.70f}, snout{0.92f, 0.5f, 0.56f};
+            const float top = quadruped(m, legs, {0.32f, 0.26f, 0.5f}, 0.16f, 0.09f, skin, skin);
+            m.sphere(0.2f, {0, top - 0.12f, 0}, skin, {0.78f, 0.85f, 1.45f});  // round belly
+            const Vec3 head{0, top - 0.06f, 0.33f};
+            m.box({0.26f, 0.24f, 0.18f}, head, skin);
+            m.cylinder(0.08f, 0.1f, head + Vec3(0, -0.04f, 0.13f), snout, {90, 0, 0});
             for (float s : {-1.0f, 1.0f}) {
-                m.box({0.08f, 0.08f, 0.03f}, {s * 0.09f, 0.5f, 0.32f}, snout, {20, 0, s * -20});
-                m.box({0.03f, 0.03f, 0.02f}, {s * 0.07f, 0.41f, 0.445f}, eye);
-                m.box({0.02f, 0.03f, 0.01f}, {s * 0.03f, 0.33f, 0.49f}, {0.5f, 0.25f, 0.3f});
+                m.box({0.025f, 0.035f, 0.01f}, head + Vec3(s * 0.03f, -0.04f, 0.18f),
+                      {0.45f, 0.2f, 0.25f});
+                m.box({0.09f, 0.03f, 0.1f}, head + Vec3(s * 0.09f, 0.13f, 0.02f), snout,
+                      {35, 0, s * -25});  // ears folding forward
             }
+            eyes(m, 0.13f, head.y + 0.04f, head.z + 0.03f, 0.035f);
+            // A curly tail.
+            const Vec3 tailAt{0, top - 0.06f, -0.28f};
+            m.bar(tailAt, tailAt + Vec3(0, 0.05f, -0.05f), 0.03f, snout)
+                .bar(tailAt + Vec3(0, 0.05f, -0.05f), tailAt + Vec3(0, 0.1f, -0.02f), 0.03f, snout)
+                .bar(tailAt + Vec3(0, 0.1f, -0.02f), tailAt + Vec3(0, 0.07f, -0.08f), 0.03f, snout);
             break;
         }
         case CharacterAnimal::Sheep: {
@@ -148,14 +238,20 @@ std::shared_ptr<tl::Mesh> modelOf(CharacterAnimal animal, std::vector<Leg>& legs
                 for (float sz : {-1.0f, 1.0f})
                     legs.push_back({{sx * 0.12f, 0.22f, sz * 0.16f}, {0.07f, 0.22f, 0.07f}, face});
             m.sphere(0.24f, {0, 0.38f, 0}, wool, {1.0f, 0.85f, 1.3f});
-            m.sphere(0.1f, {0.1f, 0.52f, 0.1f}, wool);
-            m.sphere(0.1f, {-0.1f, 0.52f, -0.1f}, wool);
-            m.box({0.16f, 0.18f, 0.16f}, {0, 0.45f, 0.34f}, face);
-            m.sphere(0.08f, {0, 0.57f, 0.3f}, wool);
-            for (float s : {-1.0f, 1.0f}) {
-                m.box({0.1f, 0.04f, 0.05f}, {s * 0.12f, 0.5f, 0.32f}, face, {0, 0, s * 20});
-                m.box({0.03f, 0.03f, 0.02f}, {s * 0.05f, 0.49f, 0.425f}, Color::white());
+            // Tufts make the fleece lumpy.
+            for (int i = 0; i < 5; ++i) {
+                const float z = -0.26f + i * 0.105f;
+                m.sphere(0.1f, {0, 0.56f - (i % 2) * 0.03f, z}, wool);
+                for (float s : {-1.0f, 1.0f})
+                    m.sphere(0.09f, {s * 0.15f, 0.44f + (i % 2) * 0.04f, z + 0.05f}, wool);
             }
+            const Vec3 head{0, 0.46f, 0.4f};
+            m.box({0.16f, 0.18f, 0.18f}, head, face);
+            m.sphere(0.09f, head + Vec3(0, 0.11f, -0.04f), wool);
+            eyes(m, 0.08f, head.y + 0.03f, head.z + 0.03f, 0.035f, Color::white());
+            for (float s : {-1.0f, 1.0f})
+                m.box({0.12f, 0.04f, 0.06f}, head + Vec3(s * 0.12f, 0.04f, -0.03f), face,
+                      {0, 0, s * 20});
             break;
         }
     }
@@ -190,16 +286,17 @@ void pose(tl::Animator& animator, tl::Object& root) {
 
 constexpr float kStandingHeight = 0.5f;
 
+// Scales bring the small animals close to the big ones, so each reads from the game camera.
 const AnimalLook kAnimals[] = {
-    {"Stag", CharacterAnimal::Stag, 1.6f, 1.0f},
-    {"Bear", CharacterAnimal::Bear, 1.7f, 1.0f},
-    {"Fox", CharacterAnimal::Fox, 1.3f, 1.0f},
-    {"Rabbit", CharacterAnimal::Rabbit, 1.1f, 1.0f},
-    {"Duck", CharacterAnimal::Duck, 1.1f, 1.0f},
-    {"Chicken", CharacterAnimal::Chicken, 1.1f, 1.0f},
-    {"Rooster", CharacterAnimal::Rooster, 1.2f, 1.0f},
-    {"Pig", CharacterAnimal::Pig, 1.4f, 1.0f},
-    {"Sheep", CharacterAnimal::Sheep, 1.4f, 1.0f},
+    {"Stag", CharacterAnimal::Stag, 1.6f, 1.15f},
+    {"Bear", CharacterAnimal::Bear, 1.7f, 1.2f},
+    {"Fox", CharacterAnimal::Fox, 1.3f, 1.35f},
+    {"Rabbit", CharacterAnimal::Rabbit, 1.1f, 1.4f},
+    {"Duck", CharacterAnimal::Duck, 1.1f, 1.45f},
+    {"Chicken", CharacterAnimal::Chicken, 1.1f, 1.5f},
+    {"Rooster", CharacterAnimal::Rooster, 1.2f, 1.4f},
+    {"Pig", CharacterAnimal::Pig, 1.4f, 1.4f},
+    {"Sheep", CharacterAnimal::Sheep, 1.4f, 1.3f},
 };
 
 }  // namespace

@@ -38,8 +38,8 @@ using tl::Vec3;
 // Where the animal stands when a run begins, and how the camera sees it: from the side and a
 // little behind and above, so the line runs left to right with the animal in the left third.
 constexpr float kCarrierStartX = 3.0f;
-const Vec3 kCameraOffset{1.0f, 3.2f, -10.0f};  // from the carrier
-const Vec3 kCameraLookOffset{4.0f, 0.0f, 0.0f};
+const Vec3 kCameraOffset{0.75f, 2.4f, -7.5f};  // from the carrier
+const Vec3 kCameraLookOffset{2.4f, 0.0f, 0.0f};
 
 void buildServices(tl::World& world) {
     world.create("Score Service").add<Quarnel::ScoreManager>();

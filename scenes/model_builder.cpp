@@ -1,6 +1,7 @@
 #include "scenes/model_builder.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
 
 namespace scenes {
 
@@ -35,9 +36,23 @@ ModelBuilder& ModelBuilder::box(const tl::Vec3& size, const tl::Vec3& at, const 
 }
 
 ModelBuilder& ModelBuilder::sphere(float radius, const tl::Vec3& at, const tl::Color& color,
-                                   const tl::Vec3& scale) {
-    parts_.push_back({unitSphere(), place(at, {0, 0, 0}, scale * (2 * radius)), color});
+                                   const tl::Vec3& scale, const tl::Vec3& eulerDegrees) {
+    parts_.push_back({unitSphere(), place(at, eulerDegrees, scale * (2 * radius)), color});
     return *this;
+}
+
+ModelBuilder& ModelBuilder::bar(const tl::Vec3& from, const tl::Vec3& to, float thickness,
+                                const tl::Color& color) {
+    const tl::Vec3 along = to - from;
+    const float length = glm::length(along);
+    if (length < 1e-5f) return *this;
+    // The unit box's y axis turned onto the bar's direction.
+    const tl::Quat turn = glm::rotation(tl::Vec3(0, 1, 0), along / length);
+    const tl::Mat4 transform = glm::translate(tl::Mat4(1.0f), (from + to) * 0.5f) *
+                               glm::mat4_cast(turn) *
+                               glm::scale(tl::Mat4(1.0f), {thickness, length, thickness});
+    parts_.push_back({unitBox(), transform, color});
+    return sphere(thickness * 0.6f, to, color);
 }
 
 ModelBuilder& ModelBuilder::cylinder(float radius, float height, const tl::Vec3& at,

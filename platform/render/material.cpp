@@ -1,5 +1,7 @@
 #include "platform/render/material.h"
 
+#include <cmath>
+
 #include "platform/core/log.h"
 
 namespace tl {
@@ -40,6 +42,39 @@ bool Material::hasColor(const std::string& property) const {
     for (const auto& entry : colors_)
         if (entry.first == property) return true;
     return false;
+}
+
+void Material::setFloat(const std::string& property, float value) {
+    if (!std::isfinite(value)) {
+        logWarning("Material '" + name_ + "': '" + property + "' refused, not a finite number");
+        return;
+    }
+    for (auto& [key, current] : floats_) {
+        if (key == property) {
+            current = value;
+            return;
+        }
+    }
+    floats_.emplace_back(property, value);
+}
+
+float Material::getFloat(const std::string& property) const {
+    for (const auto& [key, value] : floats_)
+        if (key == property) return value;
+    logWarning("Material '" + name_ + "' has no number property '" + property + "'");
+    return 0;
+}
+
+bool Material::hasFloat(const std::string& property) const {
+    for (const auto& entry : floats_)
+        if (entry.first == property) return true;
+    return false;
+}
+
+float Material::getFloatOr(const std::string& property, float otherwise) const {
+    for (const auto& [key, value] : floats_)
+        if (key == property) return value;
+    return otherwise;
 }
 
 bool Material::isKnownShader(const std::string& shader) {

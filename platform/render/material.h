@@ -40,6 +40,29 @@ class Material {
     void setShader(const std::string& shader);
     static bool isKnownShader(const std::string& shader);
 
+    // Named numbers, kept like the colours: a missing one reads as 0, with a warning. A value
+    // that is not finite is refused with a warning (the old value, if any, stays).
+    void setFloat(const std::string& property, float value);
+    float getFloat(const std::string& property) const;
+    bool hasFloat(const std::string& property) const;
+    // The one number, or `otherwise` when it was never set (no warning: for optional ones).
+    float getFloatOr(const std::string& property, float otherwise) const;
+    const std::vector<std::pair<std::string, float>>& floatProperties() const { return floats_; }
+
+    // Numbers the lit shader reads; a material that sets none of them stays matte.
+    // Strength of the sun's highlight (0: none).
+    static constexpr const char* kSpecular = "_Specular";
+    // 0..1: from a broad sheen to a small sharp highlight.
+    static constexpr const char* kGlossiness = "_Glossiness";
+    // 0..1: the highlight takes the surface's colour and the surface mirrors the sky.
+    static constexpr const char* kMetallic = "_Metallic";
+    // Light of the surface's own, as a share of its colour.
+    static constexpr const char* kEmission = "_Emission";
+    // 0..1: darker streaks of wood grain running along the mesh's own x axis.
+    static constexpr const char* kGrain = "_Grain";
+    // Strength of a band of light that sweeps across the mesh every couple of seconds.
+    static constexpr const char* kSheen = "_Sheen";
+
     // Name of a texture the backend loads; empty for none.
     const std::string& texture() const { return texture_; }
     void setTexture(std::string name) { texture_ = std::move(name); }
@@ -50,6 +73,7 @@ class Material {
     std::string shader_ = kLit;
     std::string texture_;
     std::vector<std::pair<std::string, Color>> colors_;
+    std::vector<std::pair<std::string, float>> floats_;
 };
 
 }  // namespace tl

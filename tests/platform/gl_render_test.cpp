@@ -339,3 +339,230 @@ TEST_F(GlFixtureScene, ParticlesAreDrawnAsFacingSquaresInTheirColour) {
     // Off the particle the floor is plain white.
     EXPECT_EQ(pixelAt(*pic, {3, 0, 0}).r, 255);
 }
+
+namespace {
+
+// One lit ball in the fixture scene, for the surface numbers of the lit shader: the points
+// on it where the sun mirrors into the eye, where the sun does not reach, and one lit far
+// from the mirror point.
+class GlLitBall : public GlFixtureScene {
+  protected:
+    static constexpr float kRadius = 1.0f;
+    const Color kBlue{0.2f, 0.4f, 0.8f};
+
+    void SetUp() override {
+        GlFixtureScene::SetUp();
+        if (HasFatalFailure()) return;
+        ball_ = &world_->create("Ball");
+        ball_->setPosition(centre_);
+        material_ = std::make_shared<Material>("ball", kBlue);
+        renderer_ = &ball_->add<Renderer>(Mesh::sphere(kRadius, 64, 32), material_);
+        world_->frame();
+    }
+    Picture shot() {
+        std::optional<Picture> pic = world_->graphics().capture(*camera_, 320, 240);
+        EXPECT_TRUE(pic);
+        return pic ? *pic : Picture(320, 240);
+    }
+    Vec3 toSun() const { return glm::normalize(-world_->graphics().lighting().sunDirection); }
+    Vec3 eye() const { return camera_->object().position(); }
+    // Where the halfway vector of sun and eye is the surface normal, refined a few times as
+    // the eye direction depends on the point.
+    Vec3 mirrorPoint() const {
+        Vec3 p = centre_ + Vec3(0, kRadius, 0);
+        for (int i = 0; i < 8; ++i)
+            p = centre_ + kRadius * glm::normalize(toSun() + glm::normalize(eye() - p));
+        return p;
+    }
+    // Seen from the camera but turned away from the sun.
+    Vec3 shadedPoint() const {
+        const Vec3 toEye = glm::normalize(eye() - centre_);
+        return centre_ + kRadius * glm::normalize(toEye - toSun());
+    }
+    // Lit and seen, with a normal far from the mirror direction.
+    Vec3 sideLitPoint() const {
+        const Vec3 toEye = glm::normalize(eye() - centre_);
+        return centre_ + kRadius * glm::normalize(toEye + Vec3(-1.2f, 0.6f, 0));
+    }
+    // The shade the plain lit shader gives a point: colour times ambient plus the sun.
+    Color lambert(const Vec3& at) const {
+        const Lighting& light = world_->graphics().lighting();
+        const float facing = std::max(glm::dot(glm::normalize(at - centre_), toSun()), 0.0f);
+        auto channel = [&](float c, float ambient, float sun) {
+            return std::min(1.0f, c * (ambient + sun * light.sunIntensity * facing));
+        };
+        return {channel(kBlue.r, light.ambientColor.r, light.sunColor.r),
+                channel(kBlue.g, light.ambientColor.g, light.sunColor.g),
+                channel(kBlue.b, light.ambientColor.b, light.sunColor.b)};
+    }
+
+    const Vec3 centre_{0, 1.0f, 0};
+    Object* ball_ = nullptr;
+    std::shared_ptr<Material> material_;
+    Renderer* renderer_ = nullptr;
+};
+
+int channelGap(Picture::Rgba a, Picture::Rgba b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+}  // namespace
+
+TEST_F(GlLitBall, WithoutSurfaceNumbersALitMaterialIsPlainLambert) {
+    const Picture matte = shot();
+    for (const Vec3& at : {mirrorPoint(), shadedPoint(), sideLitPoint()}) {
+        const Picture::Rgba p = pixelAt(matte, at);
+        // A few levels for the mesh's facets and the pixel grid.
+        EXPECT_TRUE(near(p, lambert(at), 6.0f / 255))
+            << int(p.r) << "," << int(p.g) << "," << int(p.b) << " at " << at.x << "," << at.y
+            << "," << at.z;
+    }
+}
+
+TEST_F(GlLitBall, ASpecularMaterialHighlightsOnlyWhereTheSunMirrorsIntoTheEye) {
+    const Picture matte = shot();
+    material_->setFloat(Material::kSpecular, 1.0f);
+    material_->setFloat(Material::kGlossiness, 0.6f);
+    const Picture shiny = shot();
+
+    // The highlight is the sun's colour added on top: the blue ball turns almost white.
+    const Picture::Rgba hot = pixelAt(shiny, mirrorPoint());
+    const Picture::Rgba plain = pixelAt(matte, mirrorPoint());
+    EXPECT_GT(hot.r, plain.r + 120) << "no highlight; the frame: " << keep(shiny);
+    EXPECT_GT(hot.g, plain.g + 80);
+    EXPECT_GE(hot.b, plain.b);
+    // Far from it and in the shade the ball looks the same as the matte one.
+    EXPECT_LE(channelGap(pixelAt(shiny, sideLitPoint()), pixelAt(matte, sideLitPoint())), 2);
+    EXPECT_LE(channelGap(pixelAt(shiny, shadedPoint()), pixelAt(matte, shadedPoint())), 2);
+
+    // A glossier surface keeps a smaller spot: a point a little off the mirror point is
+    // bright when the surface is broad, and back to plain when it is glossy.
+    const Vec3 offMirror =
+        centre_ + kRadius * glm::normalize(mirrorPoint() - centre_ + Vec3(-0.25f, 0, 0));
+    material_->setFloat(Material::kGlossiness, 0.2f);
+    const Picture broad = shot();
+    material_->setFloat(Material::kGlossiness, 1.0f);
+    const Picture sharp = shot();
+    EXPECT_GT(pixelAt(broad, offMirror).r, pixelAt(matte, offMirror).r + 40);
+    EXPECT_LE(channelGap(pixelAt(sharp, offMirror), pixelAt(matte, offMirror)), 3);
+}
+
+TEST_F(GlLitBall, EmissionAddsAShareOfTheColourEvenInTheShade) {
+    const Picture matte = shot();
+    material_->setFloat(Material::kEmission, 0.5f);
+    const Picture glowing = shot();
+    const Picture::Rgba before = pixelAt(matte, shadedPoint());
+    const Picture::Rgba after = pixelAt(glowing, shadedPoint());
+    EXPECT_NEAR(after.r - before.r, 0.5f * kBlue.r * 255, 3);
+    EXPECT_NEAR(after.g - before.g, 0.5f * kBlue.g * 255, 3);
+    EXPECT_NEAR(after.b - before.b, 0.5f * kBlue.b * 255, 3);
+}
+
+TEST_F(GlLitBall, MetalMirrorsTheSkyItFacesInItsOwnColour) {
+    // Without a sky the view's background is what metal mirrors: a bright one lifts the
+    // shaded side, a black one leaves it darker than the matte ball's.
+    material_->setFloat(Material::kMetallic, 1.0f);
+    camera_->setBackgroundColor(Color::white());
+    const Picture bright = shot();
+    camera_->setBackgroundColor(Color::black());
+    const Picture dark = shot();
+    material_->setFloat(Material::kMetallic, 0.0f);
+    const Picture matte = shot();
+    const Picture::Rgba b = pixelAt(bright, shadedPoint()), d = pixelAt(dark, shadedPoint());
+    EXPECT_GT(b.b, d.b + 60);
+    EXPECT_LT(d.b, pixelAt(matte, shadedPoint()).b);
+    // In its own colour: the blue ball stays blue, not the white it mirrors.
+    EXPECT_GT(b.b, b.r + 60);
+}
+
+TEST_F(GlLitBall, ASheenSweepsAcrossNowAndThenAndNotAllTheTime) {
+    const Picture plain = shot();
+    material_->setFloat(Material::kSheen, 1.0f);
+    // A cycle is a couple of seconds; look at it 24 times over five seconds.
+    int brightened = 0, moments = 0;
+    std::set<int> lit;
+    for (int i = 0; i < 24; ++i) {
+        world_->frame(5.0f / 24);
+        const Picture now = shot();
+        int count = 0;
+        for (int y = 0; y < now.height(); ++y)
+            for (int x = 0; x < now.width(); ++x)
+                if (now.pixel(x, y).r > plain.pixel(x, y).r + 40) ++count;
+        if (count > 0) {
+            ++moments;
+            lit.insert(count);
+        }
+        brightened = std::max(brightened, count);
+    }
+    EXPECT_GE(moments, 2) << "no sweep seen";
+    EXPECT_LE(moments, 18) << "a glint is a moment, not a steady glow";
+    // A band over part of the ball, not all of it at once, and a moving one.
+    Bounds box = renderer_->worldBounds();
+    const Vec3 lo = camera_->worldToScreen(box.min()), hi = camera_->worldToScreen(box.max());
+    const float ballArea = std::abs(hi.x - lo.x) * std::abs(hi.y - lo.y);
+    EXPECT_LT(float(brightened), 0.6f * ballArea);
+    EXPECT_GE(lit.size(), 2u);
+}
+
+TEST_F(GlFixtureScene, BarkGrainDarkensStreaksAndKeepsTheColour) {
+    World& w = *world_;
+    const Color bark{0.6f, 0.42f, 0.3f};
+    auto material = std::make_shared<Material>("bark", bark);
+    Object& slab = w.create("Slab");
+    slab.setPosition({0, 0.1f, 0});
+    slab.add<Renderer>(Mesh::box({3, 0.2f, 2}), material);
+    auto samples = [&] {
+        std::vector<Picture::Rgba> out;
+        std::optional<Picture> pic = w.graphics().capture(*camera_, 320, 240);
+        EXPECT_TRUE(pic);
+        if (!pic) return out;
+        for (float x = -1.3f; x <= 1.3f; x += 0.1f)
+            for (float z = -0.8f; z <= 0.8f; z += 0.2f) out.push_back(pixelAt(*pic, {x, 0.2f, z}));
+        return out;
+    };
+    w.frame();
+    const std::vector<Picture::Rgba> plain = samples();
+    material->setFloat(Material::kGrain, 1.0f);
+    const std::vector<Picture::Rgba> grained = samples();
+    ASSERT_EQ(plain.size(), grained.size());
+    ASSERT_FALSE(plain.empty());
+    int darkest = 255, lightest = 0;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_LE(channelGap(plain[i], plain.front()), 1) << "the plain top is evenly lit";
+        // Only darker, never below what the pattern allows, and the same hue.
+        EXPECT_LE(grained[i].r, plain[i].r + 1);
+        EXPECT_GE(grained[i].r, 0.55f * plain[i].r);
+        EXPECT_TRUE(shadeOf(grained[i], bark)) << i;
+        darkest = std::min<int>(darkest, grained[i].r);
+        lightest = std::max<int>(lightest, grained[i].r);
+    }
+    EXPECT_GT(lightest - darkest, 20) << "no streaks";
+}
+
+TEST_F(GlFixtureScene, SurfaceNumbersDoNotSplitABatch) {
+    World& w = *world_;
+    auto mesh = Mesh::box({0.5f, 0.5f, 0.5f});
+    auto matte = std::make_shared<Material>("matte", Color(0.4f, 0.25f, 0.25f));
+    auto shiny = std::make_shared<Material>("shiny", Color(0.4f, 0.25f, 0.25f));
+    shiny->setFloat(Material::kSpecular, 1);
+    shiny->setFloat(Material::kEmission, 0.6f);
+    shiny->setFloat(Material::kGrain, 0.5f);
+    Renderer& a = w.create("A").add<Renderer>(mesh, matte);
+    a.object().setPosition({-1, 0.5f, 0});
+    Renderer& b = w.create("B").add<Renderer>(mesh, matte);
+    b.object().setPosition({1, 0.5f, 0});
+    w.frame();
+    const int sameMaterial = w.graphics().drawCalls();
+    std::optional<Picture> before = w.graphics().capture(*camera_, 320, 240);
+    ASSERT_TRUE(before);
+    b.setSharedMaterial(shiny);
+    w.frame();
+    EXPECT_EQ(w.graphics().drawCalls(), sameMaterial);
+    std::optional<Picture> pic = w.graphics().capture(*camera_, 320, 240);
+    ASSERT_TRUE(pic);
+    // The matte one, now drawn with the shiny one's extras compiled in, looks as before.
+    for (const Vec3& at : {Vec3(-1, 0.75f, 0), Vec3(-1, 0.5f, -0.25f)})
+        EXPECT_LE(channelGap(pixelAt(*pic, at), pixelAt(*before, at)), 1);
+    // And the shiny one does look different from its matte twin.
+    EXPECT_GT(channelGap(pixelAt(*pic, {1, 0.75f, 0}), pixelAt(*pic, {-1, 0.75f, 0})), 20);
+}

@@ -8,10 +8,10 @@ namespace tl {
 
 namespace {
 
-GLuint compile(const std::string& name, GLenum kind, const char* body) {
+GLuint compile(const std::string& name, GLenum kind, const char* body, const std::string& defines) {
     const GLuint shader = glCreateShader(kind);
-    const char* parts[] = {GlProgram::kVersionLine, body};
-    glShaderSource(shader, 2, parts, nullptr);
+    const char* parts[] = {GlProgram::kVersionLine, defines.c_str(), body};
+    glShaderSource(shader, 3, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -32,9 +32,10 @@ GlProgram::~GlProgram() {
     if (id_) glDeleteProgram(id_);
 }
 
-bool GlProgram::build(const std::string& name, const char* vertexBody, const char* fragmentBody) {
-    const GLuint vs = compile(name, GL_VERTEX_SHADER, vertexBody);
-    const GLuint fs = compile(name, GL_FRAGMENT_SHADER, fragmentBody);
+bool GlProgram::build(const std::string& name, const char* vertexBody, const char* fragmentBody,
+                      const std::string& defines) {
+    const GLuint vs = compile(name, GL_VERTEX_SHADER, vertexBody, defines);
+    const GLuint fs = compile(name, GL_FRAGMENT_SHADER, fragmentBody, defines);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);

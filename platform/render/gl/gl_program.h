@@ -18,7 +18,10 @@ class GlProgram {
     GlProgram& operator=(const GlProgram&) = delete;
 
     // Compile and link; a failure logs the driver's message and leaves the program empty.
-    bool build(const std::string& name, const char* vertexBody, const char* fragmentBody);
+    // `defines` (lines such as "#define SHINE\n") go between the version line and the bodies,
+    // for variants of one source.
+    bool build(const std::string& name, const char* vertexBody, const char* fragmentBody,
+               const std::string& defines = {});
     bool valid() const { return id_ != 0; }
     void use() const { glUseProgram(id_); }
     GLint uniform(const char* name) const { return glGetUniformLocation(id_, name); }

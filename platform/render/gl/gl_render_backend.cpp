@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
@@ -33,7 +34,7 @@ constexpr float kShadowDarkness = 0.35f;
 constexpr float kShadowDrop = 0.02f;      // below the object's lowest point, with no floor found
 constexpr float kShadowLift = 0.005f;     // above the floor it lies on
 constexpr int kMeshVertexFloats = 10;     // position 3, normal 3, colour 4
-constexpr int kMeshInstanceFloats = 29;   // model 16, normal matrix 9, colour 4
+constexpr int kMeshInstanceFloats = 35;   // model 16, normal matrix 9, colour 4, surface 6
 constexpr int kShadowInstanceFloats = 4;  // centre 3, radius 1
 constexpr int kParticleInstanceFloats = 8;
 
@@ -58,7 +59,21 @@ struct BatchKeyHash {
 struct Batch {
     std::vector<float> instances;
     std::size_t order = 0;  // first seen, so draws keep a stable order
+    unsigned features = 0;  // the mesh shader's extras its instances need
 };
+
+// Extras of the mesh shader, compiled in only where needed: each costs every pixel it covers
+// even when an instance leaves it at zero.
+constexpr unsigned kShine = 1, kGrain = 2, kSheen = 4;
+constexpr unsigned kMeshVariants = 8;
+
+std::string definesFor(unsigned features) {
+    std::string out;
+    if (features & kShine) out += "#define SHINE\n";
+    if (features & kGrain) out += "#define GRAIN\n";
+    if (features & kSheen) out += "#define SHEEN\n";
+    return out;
+}
 
 void pushMat4(std::vector<float>& out, const Mat4& m) {
     for (int c = 0; c < 4; ++c)
@@ -67,6 +82,33 @@ void pushMat4(std::vector<float>& out, const Mat4& m) {
 
 void pushColor(std::vector<float>& out, const Color& c) {
     out.insert(out.end(), {c.r, c.g, c.b, c.a});
+}
+
+// The material's numbers for the lit shader, in the order of its per-instance attributes;
+// all zero (matte, plain) unless the material sets them. Returns the extras they need.
+unsigned pushSurface(std::vector<float>& out, const Material* m) {
+    if (!m || m->floatProperties().empty()) {
+        out.insert(out.end(), {0, 0, 0, 0, 0, 0});
+        return 0;
+    }
+    const float specular = m->getFloatOr(Material::kSpecular, 0);
+    const float metallic = m->getFloatOr(Material::kMetallic, 0);
+    const float grain = m->getFloatOr(Material::kGrain, 0);
+    const float sheen = m->getFloatOr(Material::kSheen, 0);
+    out.insert(out.end(), {specular, m->getFloatOr(Material::kGlossiness, 0.5f), metallic,
+                           m->getFloatOr(Material::kEmission, 0), grain, sheen});
+    return (specular > 0 || metallic > 0 ? kShine : 0) | (grain > 0 ? kGrain : 0) |
+           (sheen > 0 ? kSheen : 0);
+}
+
+// The sky's two colours, which metal mirrors; a view without a sky mirrors its background.
+struct SkyColours {
+    Color high, low;
+};
+
+SkyColours skyColoursOf(const Material& sky) {
+    return {sky.hasColor("_ColorHigh") ? sky.getColor("_ColorHigh") : sky.color(),
+            sky.hasColor("_ColorLow") ? sky.getColor("_ColorLow") : sky.color()};
 }
 
 // Attribute `location` reads `size` floats per instance at `offset` floats into a record of
@@ -81,7 +123,11 @@ void instanceAttribute(GLuint location, int size, int stride, std::size_t offset
 }  // namespace
 
 struct GlRenderBackend::State {
-    GlProgram meshProgram, skyProgram, shadowProgram, particleProgram;
+    // Index: the extras compiled in. The plain one is built up front, the others when first
+    // needed; one that does not build falls back to the plain one.
+    std::array<GlProgram, kMeshVariants> meshPrograms;
+    std::array<bool, kMeshVariants> meshProgramTried{};
+    GlProgram skyProgram, shadowProgram, particleProgram;
     bool ready = false;
     GLuint emptyVao = 0;   // for the sky: vertices come from gl_VertexID
     GLuint cornerVao = 0;  // a unit square of 2D corners, for shadows and particles
@@ -100,12 +146,13 @@ struct GlRenderBackend::State {
     int width = 1, height = 1;
 
     GpuMesh* meshFor(const Mesh& mesh);
+    const GlProgram& meshProgram(unsigned features);
     void dropIdleMeshes();
     void uploadInstances(const std::vector<float>& data);
     void drawCamera(const Camera& camera, const Graphics& graphics, int width, int height);
     void drawSky(const Material& sky);
     void drawBatches(const Camera& camera, const std::vector<Renderer*>& seen,
-                     const Mat4& viewProjection, const Lighting& light);
+                     const Mat4& viewProjection, const Lighting& light, const SkyColours& sky);
     void drawShadows(const Mat4& viewProjection);
     void drawParticles(const Camera& camera, const Graphics& graphics, const Mat4& viewProjection);
 };
@@ -153,6 +200,18 @@ GpuMesh* GlRenderBackend::State::meshFor(const Mesh& mesh) {
     return &gpu;
 }
 
+const GlProgram& GlRenderBackend::State::meshProgram(unsigned features) {
+    features %= kMeshVariants;
+    if (!meshProgramTried[features]) {
+        meshProgramTried[features] = true;
+        if (!meshPrograms[features].build("mesh " + std::to_string(features), glsl::kMeshVertex,
+                                          glsl::kMeshFragment, definesFor(features)))
+            logError("GL renderer: the mesh shader with extras " + std::to_string(features) +
+                     " did not build; those surfaces are drawn plain");
+    }
+    return meshPrograms[features].valid() ? meshPrograms[features] : meshPrograms[0];
+}
+
 void GlRenderBackend::State::dropIdleMeshes() {
     for (auto it = meshes.begin(); it != meshes.end();) {
         if (frame - it->second.lastUsed > kMeshIdleFrames) {
@@ -181,8 +240,7 @@ void GlRenderBackend::State::uploadInstances(const std::vector<float>& data) {
 
 void GlRenderBackend::State::drawSky(const Material& sky) {
     skyProgram.use();
-    const Color high = sky.hasColor("_ColorHigh") ? sky.getColor("_ColorHigh") : sky.color();
-    const Color low = sky.hasColor("_ColorLow") ? sky.getColor("_ColorLow") : sky.color();
+    const auto [high, low] = skyColoursOf(sky);
     glUniform4f(skyProgram.uniform("uColorHigh"), high.r, high.g, high.b, high.a);
     glUniform4f(skyProgram.uniform("uColorLow"), low.r, low.g, low.b, low.a);
     glDisable(GL_DEPTH_TEST);
@@ -194,8 +252,8 @@ void GlRenderBackend::State::drawSky(const Material& sky) {
 }
 
 void GlRenderBackend::State::drawBatches(const Camera& camera, const std::vector<Renderer*>& seen,
-                                         const Mat4& viewProjection, const Lighting& light) {
-    (void)camera;
+                                         const Mat4& viewProjection, const Lighting& light,
+                                         const SkyColours& sky) {
     // Keys of meshes long gone pile up otherwise.
     if (batches.size() > 1024) batches.clear();
     for (auto& [key, batch] : batches) batch.instances.clear();
@@ -212,13 +270,17 @@ void GlRenderBackend::State::drawBatches(const Camera& camera, const std::vector
         const Color color = material ? material->color() : Color::white();
         const BatchKey key{mesh, shader != Material::kUnlit, color.a < 0.999f};
         Batch& batch = batches[key];
-        if (batch.instances.empty()) batch.order = order++;
+        if (batch.instances.empty()) {
+            batch.order = order++;
+            batch.features = 0;
+        }
         const Mat4 model = r->object().localToWorld();
         pushMat4(batch.instances, model);
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
         for (int c = 0; c < 3; ++c)
             for (int k = 0; k < 3; ++k) batch.instances.push_back(normal[c][k]);
         pushColor(batch.instances, color);
+        batch.features |= pushSurface(batch.instances, material);
         if (r->castsShadow()) casters.push_back(r);
     }
     for (const Renderer* caster : casters) {
@@ -259,17 +321,29 @@ void GlRenderBackend::State::drawBatches(const Camera& camera, const std::vector
     if (drawOrder.empty()) return;
     uploadInstances(upload);
 
-    meshProgram.use();
-    glUniformMatrix4fv(meshProgram.uniform("uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
+    // What every variant of the mesh shader reads, set again whenever the variant changes.
     const float len = glm::length(light.sunDirection);
     const Vec3 toSun = len > 1e-6f ? -light.sunDirection / len : Vec3(0, 1, 0);
-    glUniform3f(meshProgram.uniform("uToSun"), toSun.x, toSun.y, toSun.z);
     const float k = light.sunIntensity;
-    glUniform3f(meshProgram.uniform("uSunColor"), light.sunColor.r * k, light.sunColor.g * k,
-                light.sunColor.b * k);
-    glUniform3f(meshProgram.uniform("uAmbient"), light.ambientColor.r, light.ambientColor.g,
-                light.ambientColor.b);
-    const GLint litLocation = meshProgram.uniform("uLit");
+    const Vec3 eye = camera.object().position();
+    // Wrapped before it becomes a float, so a long session keeps its glints smooth.
+    const float now = float(std::fmod(camera.world().clock().realTime(), 3600.0));
+    const GlProgram* program = nullptr;
+    auto useProgram = [&](const GlProgram& next) {
+        if (program == &next) return;
+        program = &next;
+        next.use();
+        glUniformMatrix4fv(next.uniform("uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
+        glUniform3f(next.uniform("uToSun"), toSun.x, toSun.y, toSun.z);
+        glUniform3f(next.uniform("uSunColor"), light.sunColor.r * k, light.sunColor.g * k,
+                    light.sunColor.b * k);
+        glUniform3f(next.uniform("uAmbient"), light.ambientColor.r, light.ambientColor.g,
+                    light.ambientColor.b);
+        glUniform3f(next.uniform("uEye"), eye.x, eye.y, eye.z);
+        glUniform3f(next.uniform("uSkyHigh"), sky.high.r, sky.high.g, sky.high.b);
+        glUniform3f(next.uniform("uSkyLow"), sky.low.r, sky.low.g, sky.low.b);
+        glUniform1f(next.uniform("uTime"), now);
+    };
     glEnable(GL_DEPTH_TEST);
     for (std::size_t i = 0; i < drawOrder.size(); ++i) {
         const BatchKey& key = drawOrder[i].first;
@@ -283,7 +357,13 @@ void GlRenderBackend::State::drawBatches(const Camera& camera, const std::vector
             glDisable(GL_BLEND);
             glDepthMask(GL_TRUE);
         }
-        glUniform1i(litLocation, key.lit ? 1 : 0);
+        useProgram(meshProgram(drawOrder[i].second->features));
+        glUniform1i(program->uniform("uLit"), key.lit ? 1 : 0);
+        const Bounds& box = key.mesh->bounds();
+        glUniform3f(program->uniform("uMeshCentre"), box.center().x, box.center().y,
+                    box.center().z);
+        const Vec3 half = (box.max() - box.min()) * 0.5f;
+        glUniform3f(program->uniform("uMeshHalfSize"), half.x, half.y, half.z);
         glBindVertexArray(gpu->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         const std::size_t base = offsets[i];
@@ -293,6 +373,8 @@ void GlRenderBackend::State::drawBatches(const Camera& camera, const std::vector
             instanceAttribute(GLuint(7 + c), 3, kMeshInstanceFloats,
                               base + 16 + std::size_t(c) * 3);
         instanceAttribute(10, 4, kMeshInstanceFloats, base + 25);
+        instanceAttribute(11, 4, kMeshInstanceFloats, base + 29);
+        instanceAttribute(12, 2, kMeshInstanceFloats, base + 33);
         const GLsizei count = GLsizei(drawOrder[i].second->instances.size() / kMeshInstanceFloats);
         glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr, count);
         ++drawCalls;
@@ -381,21 +463,24 @@ void GlRenderBackend::State::drawCamera(const Camera& camera, const Graphics& gr
                          camera.farClip());
     const Mat4 viewProjection = projection * camera.viewMatrix();
     const std::vector<Renderer*> seen = graphics.renderersSeenBy(camera);
+    SkyColours sky{bg, bg};
     for (const Renderer* r : seen) {
         const Material* m = r->sharedMaterial().get();
         if (m && m->shader() == Material::kSky) {
             drawSky(*m);
+            sky = skyColoursOf(*m);
             break;  // one backdrop is all a view can show
         }
     }
-    drawBatches(camera, seen, viewProjection, graphics.lighting());
+    drawBatches(camera, seen, viewProjection, graphics.lighting(), sky);
     drawShadows(viewProjection);
     drawParticles(camera, graphics, viewProjection);
 }
 
 GlRenderBackend::GlRenderBackend() : state_(std::make_unique<State>()) {
     State& s = *state_;
-    s.ready = s.meshProgram.build("mesh", glsl::kMeshVertex, glsl::kMeshFragment) &&
+    s.meshProgramTried[0] = true;
+    s.ready = s.meshPrograms[0].build("mesh", glsl::kMeshVertex, glsl::kMeshFragment) &&
               s.skyProgram.build("sky", glsl::kSkyVertex, glsl::kSkyFragment) &&
               s.shadowProgram.build("shadow", glsl::kShadowVertex, glsl::kShadowFragment) &&
               s.particleProgram.build("particle", glsl::kParticleVertex, glsl::kParticleFragment);
