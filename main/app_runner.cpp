@@ -11,6 +11,7 @@
 #include "main/command_line.h"
 #include "main/script_player.h"
 #include "platform/adsdk/local_ad_provider.h"
+#include "platform/adsdk/local_ad_screen.h"
 #include "platform/app/app.h"
 #include "platform/app/sdl_window.h"
 #include "platform/core/world.h"
@@ -211,6 +212,8 @@ int runApp(const std::vector<std::string>& args, const AppHooks& hooks, std::ost
     if (window) {
         window->attach(world);
         world.app().setTargetFrameRate(cl.fps);
+        // In the window a video is something to watch (or skip): a few seconds on screen.
+        tl::LocalAdScreen::install(world, 5.0);
     }
     if (hooks.onWorld) hooks.onWorld(world);
 

@@ -1,19 +1,30 @@
 #include "main/build_list.h"
 
+#include "frontend/character.h"
+#include "frontend/character_manager.h"
+#include "frontend/character_scroller.h"
+#include "frontend/revive_handler.h"
+#include "frontend/screenshot_sharer.h"
+#include "frontend/ui_manager.h"
 #include "main/runner_bot.h"
+#include "platform/audio/audio.h"
 #include "platform/core/world.h"
+#include "platform/prefs/prefs_store.h"
 #include "runner/game_manager.h"
 #include "runner/parent_player_controller.h"
 #include "runner/player_controller.h"
 #include "runner/run_stats.h"
+#include "scenes/character_selection_scene.h"
 #include "scenes/main_scene.h"
 #include "services/coin_manager.h"
 #include "services/score_manager.h"
+#include "services/sound_manager.h"
 
 namespace trunkline {
 
 void registerScenes(tl::SceneRegistry& scenes) {
     scenes.add(scenes::kMainScene, scenes::buildMainScene);
+    scenes.add(scenes::kCharacterSelectionScene, scenes::buildCharacterSelectionScene);
 }
 
 std::unique_ptr<Bot> makeBot() {
@@ -47,6 +58,20 @@ void addSummaryFields(tl::World& world) {
         ParentPlayerController* c = p ? p->parentPlayerController.get() : nullptr;
         return SummaryValue(double(c ? c->parentPlayerMovingSpeed : 0));
     });
+    s.addField("game_count", [] { return SummaryValue(std::int64_t(GameManager::GameCount())); });
+    s.addField("revives", [] { return SummaryValue(std::int64_t(ReviveHandler::Revives())); });
+    s.addField("revive_offers",
+               [] { return SummaryValue(std::int64_t(UIManager::ReviveOffers())); });
+    s.addField("total_gems", [&world] {
+        return SummaryValue(
+            std::int64_t(world.prefs().getInt(Quarnel::CoinManager::TOTAL_GEMS, 0)));
+    });
+    s.addField("muted", [] {
+        auto* sound = Quarnel::SoundManager::Instance();
+        return SummaryValue(bool(sound && sound->IsMuted()));
+    });
+    s.addField("master_volume",
+               [&world] { return SummaryValue(double(world.audio().masterVolume())); });
     s.addField("time_scale", [&world] { return SummaryValue(double(world.clock().timeScale())); });
     s.addField("segments", [&world] {
         return SummaryValue(std::int64_t(world.findAllWithTag("Trunk").size()));
@@ -54,6 +79,22 @@ void addSummaryFields(tl::World& world) {
     s.addField("list_trunk", [] {
         auto* m = GameManager::Instance();
         return SummaryValue(std::int64_t(m ? m->listTrunk.size() : 0));
+    });
+    s.addField("captured", [] {
+        const Quarnel::ScreenshotSharer* sharer = Quarnel::ScreenshotSharer::Instance();
+        const tl::Picture* shot = sharer ? sharer->CapturedScreenshot().get() : nullptr;
+        if (!shot || shot->empty()) return SummaryValue(std::string("none"));
+        return SummaryValue(std::to_string(shot->width()) + "x" + std::to_string(shot->height()));
+    });
+    s.addField("character", [&world] {
+        return SummaryValue(
+            std::int64_t(world.prefs().getInt(CharacterManager::CURRENT_CHARACTER_KEY, 0)));
+    });
+    s.addField("animal", [] {
+        auto* m = GameManager::Instance();
+        PlayerController* p = m ? m->playerController.get() : nullptr;
+        const Character* c = p ? p->object().getInChildren<Character>() : nullptr;
+        return SummaryValue(std::string(c ? characterAnimalName(c->characterAnimal) : ""));
     });
 }
 

@@ -22,6 +22,9 @@ void ScriptPlayer::beforeFrame(tl::World& world) {
                 eventTime = lastEventTime_ + line.seconds;
                 break;
             case ScriptLine::When::WhenActive:
+                // Nothing is on screen before the first frame: the scene's screens set
+                // themselves up in it.
+                if (world.clock().frameCount() == 0) return;
                 if (!isActiveElement(world, line.waitFor)) {
                     if (world.clock().realTime() - lastEventTime_ > kMaxWait) {
                         error_ = "input line " + std::to_string(line.lineNumber) +

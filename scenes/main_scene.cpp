@@ -1,8 +1,6 @@
 #include "scenes/main_scene.h"
 
 #include "frontend/character_manager.h"
-#include "frontend/stand_in_run_starter.h"
-#include "frontend/ui_manager.h"
 #include "platform/audio/audio_player.h"
 #include "platform/core/world.h"
 #include "platform/physics/body.h"
@@ -23,6 +21,8 @@
 #include "scenes/characters.h"
 #include "scenes/model_builder.h"
 #include "scenes/palette.h"
+#include "scenes/runner_screens.h"
+#include "scenes/runner_services.h"
 #include "scenes/runner_templates.h"
 #include "scenes/sound_bank.h"
 #include "services/coin_manager.h"
@@ -40,32 +40,6 @@ using tl::Vec3;
 constexpr float kCarrierStartX = 3.0f;
 const Vec3 kCameraOffset{0.75f, 2.4f, -7.5f};  // from the carrier
 const Vec3 kCameraLookOffset{2.4f, 0.0f, 0.0f};
-
-void buildServices(tl::World& world) {
-    world.create("Score Service").add<Quarnel::ScoreManager>();
-    world.create("Coin Service").add<Quarnel::CoinManager>();
-
-    tl::Object& soundObject = world.create("Sound Service");
-    soundObject.add<tl::AudioPlayer>().playOnStart = false;
-    auto& sound = soundObject.add<Quarnel::SoundManager>();
-    const SoundBank& bank = SoundBank::get();
-    sound.button.clip = bank.button;
-    sound.coin.clip = bank.coin;
-    sound.rotateTrunk.clip = bank.rotateTrunk;
-    sound.hitTrunk.clip = bank.hitTrunk;
-    sound.gameOver.clip = bank.gameOver;
-    sound.tick.clip = bank.tick;
-    sound.rewarded.clip = bank.rewarded;
-    for (int i = 0; i < 9; ++i) {
-        Quarnel::SoundManager::AnimalSounds entry;
-        entry.characterAnimal = CharacterAnimal(i);
-        entry.deathSound.clip = bank.death[i];
-        sound.animalSounds.push_back(entry);
-    }
-
-    world.create("Character Catalogue").add<CharacterManager>().characters =
-        characterTemplates(world);
-}
 
 tl::Object& buildSky(tl::World& world, tl::Object& camera) {
     // A large backdrop far in front of the camera, riding along with it.
@@ -114,7 +88,7 @@ void buildScenery(tl::World& world) {
 }  // namespace
 
 void buildMainScene(tl::World& world) {
-    buildServices(world);
+    buildRunnerServices(world);
     const RunnerTemplates templates = runnerTemplates(world);
 
     // The trunk line's holder: every segment becomes its child; turning it turns the line.
@@ -190,7 +164,7 @@ void buildMainScene(tl::World& world) {
 
     buildScenery(world);
     world.create("Run Stats").add<RunStats>();
-    world.create("Run Starter (stand-in)").add<StandInRunStarter>();
+    buildRunnerScreens(world, manager);
 }
 
 }  // namespace scenes

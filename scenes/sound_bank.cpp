@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/clip_library.h"
+
 namespace scenes {
 
 namespace {
@@ -106,6 +108,20 @@ SoundBank make() {
         const float local = t - i * 0.15f;
         return sine(phase, notes[i]) * envelope(local, 0.15f, 0.004f, 0.08f);
     });
+    b.success = render("success", 0.45f, 0.5f, [](float t, float& phase, Noise&) {
+        const float notes[] = {659.25f, 783.99f, 1318.5f};
+        const int i = std::min(2, int(t / 0.15f));
+        const float local = t - i * 0.15f;
+        return sine(phase, notes[i]) * envelope(local, 0.15f, 0.004f, 0.07f);
+    });
+    b.failure = render("failure", 0.4f, 0.5f, [](float t, float& phase, Noise&) {
+        // Two low falling notes with a touch of odd harmonic: a soft "uh-oh".
+        const float notes[] = {311.13f, 233.08f};
+        const int i = std::min(1, int(t / 0.2f));
+        const float local = t - i * 0.2f;
+        const float s = sine(phase, notes[i]);
+        return (s + 0.3f * std::sin(3 * phase)) * envelope(local, 0.2f, 0.005f, 0.1f);
+    });
     // One call per animal, in CharacterAnimal order.
     b.death[int(CharacterAnimal::Stag)] = call("stag", 0.7f, 220, 130, 0.4f, 5);
     b.death[int(CharacterAnimal::Bear)] = call("bear", 0.7f, 110, 80, 0.9f, 9);
@@ -119,10 +135,27 @@ SoundBank make() {
     return b;
 }
 
+// Settings assets name the game's sounds; these are the names they use.
+void registerClips(const SoundBank& b) {
+    tl::ClipLibrary::add("button", b.button);
+    tl::ClipLibrary::add("coin", b.coin);
+    tl::ClipLibrary::add("rotateTrunk", b.rotateTrunk);
+    tl::ClipLibrary::add("hitTrunk", b.hitTrunk);
+    tl::ClipLibrary::add("gameOver", b.gameOver);
+    tl::ClipLibrary::add("tick", b.tick);
+    tl::ClipLibrary::add("rewarded", b.rewarded);
+    tl::ClipLibrary::add("success", b.success);
+    tl::ClipLibrary::add("failure", b.failure);
+}
+
 }  // namespace
 
 const SoundBank& SoundBank::get() {
-    static const SoundBank bank = make();
+    static const SoundBank bank = [] {
+        SoundBank b = make();
+        registerClips(b);
+        return b;
+    }();
     return bank;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/render/picture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -20,7 +21,7 @@ Picture::Rgba Picture::toRgba(const Color& c) {
     return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
 }
 
-Picture::Picture(int width, int height, Rgba fill) {
+Picture::Picture(int width, int height, Rgba fill) : stamp_(nextStamp()) {
     if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide) {
         logError("Picture size " + std::to_string(width) + "x" + std::to_string(height) +
                  " refused");
@@ -29,6 +30,28 @@ Picture::Picture(int width, int height, Rgba fill) {
     width_ = width;
     height_ = height;
     pixels_.assign(std::size_t(width) * std::size_t(height), fill);
+}
+
+Picture::Picture(Picture&& other) noexcept
+    : width_(other.width_),
+      height_(other.height_),
+      pixels_(std::move(other.pixels_)),
+      stamp_(other.stamp_) {
+    other.width_ = other.height_ = 0;
+    other.pixels_.clear();
+    other.touch();
+}
+
+Picture& Picture::operator=(Picture&& other) noexcept {
+    if (this == &other) return *this;
+    width_ = other.width_;
+    height_ = other.height_;
+    pixels_ = std::move(other.pixels_);
+    stamp_ = other.stamp_;
+    other.width_ = other.height_ = 0;
+    other.pixels_.clear();
+    other.touch();
+    return *this;
 }
 
 Picture::Rgba Picture::pixel(int x, int y) const {
@@ -47,10 +70,12 @@ void Picture::setPixel(int x, int y, Rgba value) {
         return;
     }
     pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)] = value;
+    touch();
 }
 
 void Picture::fill(Rgba value) {
     std::fill(pixels_.begin(), pixels_.end(), value);
+    touch();
 }
 
 }  // namespace tl

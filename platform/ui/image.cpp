@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/ui/ui_rect.h"
 
 namespace tl {
 
@@ -30,6 +32,17 @@ void Image::setFillOrigin(int origin) {
 
 void Image::setFillAmount(float amount) {
     fillAmount_ = std::isfinite(amount) ? clamp01(amount) : 0;
+}
+
+void Image::setNativeSize() {
+    UiRect* r = rect();
+    if (!hasPicture() || !r) {
+        logWarning("Image on '" + object().name() + "': no native size without " +
+                   (r ? "a picture" : "a UI rect"));
+        return;
+    }
+    r->setAnchorMax(r->anchorMin());
+    r->setSizeDelta({float(picture_->width()), float(picture_->height())});
 }
 
 }  // namespace tl

@@ -1,9 +1,12 @@
 #pragma once
 // A picture (by sprite name; empty draws a plain rectangle of the colour) inside its
 // UiRect. Filled images show only fillAmount of the picture, cut horizontally, vertically
-// or as a pie around the centre.
+// or as a pie around the centre. An image may instead show a Picture made at run time (a
+// captured frame): it is drawn stretched over the rectangle, tinted by the colour.
+#include <memory>
 #include <string>
 
+#include "platform/render/picture.h"
 #include "platform/ui/ui_graphic.h"
 
 namespace tl {
@@ -36,6 +39,17 @@ class Image : public ComponentOf<Image, UiGraphic> {
     bool preserveAspect() const { return preserveAspect_; }
     void setPreserveAspect(bool preserve) { preserveAspect_ = preserve; }
 
+    // The picture to show; shared, so a copied image (templates) shows the same one. Empty
+    // goes back to the sprite or plain rectangle.
+    const std::shared_ptr<const Picture>& picture() const { return picture_; }
+    void setPicture(std::shared_ptr<const Picture> picture) { picture_ = std::move(picture); }
+    // True when a picture with pixels is set.
+    bool hasPicture() const { return picture_ && !picture_->empty(); }
+    // Sizes the rectangle to the picture's pixels (one canvas unit per pixel); the anchors
+    // close up to the minimum anchor so the size holds whatever the parent's size. Without
+    // a picture: a warning and nothing changes.
+    void setNativeSize();
+
   private:
     std::string sprite_;
     Type type_ = Type::Simple;
@@ -44,6 +58,7 @@ class Image : public ComponentOf<Image, UiGraphic> {
     bool fillClockwise_ = true;
     float fillAmount_ = 1;
     bool preserveAspect_ = false;
+    std::shared_ptr<const Picture> picture_;
 };
 
 }  // namespace tl

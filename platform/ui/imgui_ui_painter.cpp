@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/ui/font_cache.h"
 #include "platform/ui/gui.h"
 #include "platform/ui/image.h"
+#include "platform/ui/picture_textures.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
@@ -67,9 +69,27 @@ void fillFan(ImDrawList& dl, const ImVec2& center, const std::vector<ImVec2>& ri
     dl.Flags = saved;
 }
 
+// Where a point of the box (y-down pixels) is on the box's picture: u from the left, v from
+// the bottom, as the texture's rows run.
+ImVec2 uvAt(const Box& box, const ImVec2& p) {
+    return {(p.x - box.min.x) / box.width(), (box.max.y - p.y) / box.height()};
+}
+
+// The largest box of the picture's shape centred in the box.
+Box fitted(const Box& box, const Picture& picture) {
+    const float aspect = float(picture.width()) / float(picture.height());
+    float w = box.width(), h = box.height();
+    if (w / h > aspect)
+        w = h * aspect;
+    else
+        h = w / aspect;
+    const ImVec2 c = box.center();
+    return {{c.x - w * 0.5f, c.y - h * 0.5f}, {c.x + w * 0.5f, c.y + h * 0.5f}};
+}
+
 // The part of the box a radial fill covers, as a fan from the centre: the rim runs along
 // the box's edges from the start angle through the corners it passes to the end angle.
-void fillRadial(ImDrawList& dl, const Box& box, const Image& image, ImU32 col) {
+std::vector<ImVec2> radialRim(const Box& box, const Image& image) {
     constexpr float kTau = 2 * std::numbers::pi_v<float>;
     // Angles in the y-up plane, counter-clockwise from +x: bottom, right, top, left.
     constexpr float kOriginAngles[] = {-kTau / 4, 0, kTau / 4, kTau / 2};
@@ -98,19 +118,68 @@ void fillRadial(ImDrawList& dl, const Box& box, const Image& image, ImU32 col) {
     std::vector<ImVec2> rim;
     rim.reserve(steps.size());
     for (float s : steps) rim.push_back(rimAt(start + sign * s));
-    fillFan(dl, c, rim, col);
+    return rim;
 }
 
-void drawImage(ImDrawList& dl, const Image& image, const Box& box) {
+// The same fan with the box's picture on it.
+void fillFanTextured(ImDrawList& dl, const Box& box, const std::vector<ImVec2>& rim, ImU32 col,
+                     ImTextureID texture) {
+    if (rim.size() < 2) return;
+    const int triangles = int(rim.size()) - 1;
+    const ImVec2 c = box.center();
+    dl.PushTextureID(texture);
+    dl.PrimReserve(triangles * 3, triangles * 3);
+    for (std::size_t i = 0; i + 1 < rim.size(); ++i)
+        for (const ImVec2& p : {c, rim[i], rim[i + 1]}) dl.PrimVtx(p, uvAt(box, p), col);
+    dl.PopTextureID();
+}
+
+void drawImage(ImDrawList& dl, const Image& image, Box box, PictureTextures& textures) {
     const Color color = image.drawColor();
     if (color.a <= 0) return;
     const ImU32 col = toImColor(color);
+    ImTextureID texture = nullptr;
+    if (image.hasPicture()) {
+        const unsigned int name = textures.textureFor(image.picture());
+        if (name == 0) return;  // said why in the log; a stand-in colour would be a lie
+        texture = reinterpret_cast<ImTextureID>(std::uintptr_t(name));
+        if (image.preserveAspect()) box = fitted(box, *image.picture());
+    }
+    const auto rect = [&](const Box& part, float rounding) {
+        if (texture)
+            dl.AddImageRounded(texture, part.min, part.max, uvAt(box, part.min),
+                               uvAt(box, part.max), col, rounding);
+        else
+            dl.AddRectFilled(part.min, part.max, col, rounding);
+    };
     if (image.type() == Image::Type::Simple || image.fillAmount() >= 1) {
+        // A turned element (a spinning sunburst, a shaking box) turns about its centre; its
+        // children are placed as if it were not turned.
+        float turn = image.object().eulerAngles().z;
+        if (turn > 180) turn -= 360;
+        if (std::abs(turn) > 0.01f) {
+            const float a = -turn * std::numbers::pi_v<float> / 180;  // y-down on screen
+            const float c = std::cos(a), sn = std::sin(a);
+            const ImVec2 mid = box.center();
+            const auto corner = [&](float x, float y) {
+                const float dx = x - mid.x, dy = y - mid.y;
+                return ImVec2(mid.x + dx * c - dy * sn, mid.y + dx * sn + dy * c);
+            };
+            const ImVec2 p1 = corner(box.min.x, box.min.y), p2 = corner(box.max.x, box.min.y);
+            const ImVec2 p3 = corner(box.max.x, box.max.y), p4 = corner(box.min.x, box.max.y);
+            if (texture)
+                dl.AddImageQuad(texture, p1, p2, p3, p4, uvAt(box, box.min),
+                                uvAt(box, {box.max.x, box.min.y}), uvAt(box, box.max),
+                                uvAt(box, {box.min.x, box.max.y}), col);
+            else
+                dl.AddQuadFilled(p1, p2, p3, p4, col);
+            return;
+        }
         // Buttons look nicer with soft corners; plain images keep theirs.
         const Button* button = image.get<Button>();
         const float rounding =
             button && button->enabled() ? std::min(box.height() * 0.2f, 12.0f) : 0.0f;
-        dl.AddRectFilled(box.min, box.max, col, rounding);
+        rect(box, rounding);
         return;
     }
     const float amount = image.fillAmount();
@@ -130,10 +199,13 @@ void drawImage(ImDrawList& dl, const Image& image, const Box& box) {
                 part.max.y = box.min.y + box.height() * amount;
             break;
         case Image::FillMethod::Radial360:
-            fillRadial(dl, box, image, col);
+            if (texture)
+                fillFanTextured(dl, box, radialRim(box, image), col, texture);
+            else
+                fillFan(dl, box.center(), radialRim(box, image), col);
             return;
     }
-    dl.AddRectFilled(part.min, part.max, col);
+    rect(part, 0);
 }
 
 // A line of the laid-out text: a range of the string.
@@ -253,6 +325,7 @@ struct ImGuiUiPainter::State {
     bool backendFailed = false;
     bool deviceObjects = false;
     FontCache fonts;
+    PictureTextures textures;
 
     State() {
         ImGuiContext* previous = ImGui::GetCurrentContext();
@@ -335,7 +408,7 @@ void ImGuiUiPainter::paint(const UiSystem& ui, int width, int height) {
             const Box box = toBox(rect->screenRect(), height);
             if (!finiteBox(box)) continue;
             if (const auto* image = dynamic_cast<const Image*>(c))
-                drawImage(dl, *image, box);
+                drawImage(dl, *image, box, s.textures);
             else if (const auto* text = dynamic_cast<const Text*>(c))
                 drawText(dl, *text, box, s.fonts);
             else if (const auto* slider = dynamic_cast<const Slider*>(c))
@@ -375,7 +448,16 @@ void ImGuiUiPainter::paint(const UiSystem& ui, int width, int height) {
 
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    s.textures.endFrame();
     ImGui::SetCurrentContext(previous);
+}
+
+int ImGuiUiPainter::pictureTextureCount() const {
+    return state_->textures.textureCount();
+}
+
+std::uint64_t ImGuiUiPainter::pictureUploads() const {
+    return state_->textures.uploads();
 }
 
 }  // namespace tl

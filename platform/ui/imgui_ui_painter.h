@@ -1,8 +1,10 @@
 #pragma once
-// Paints the UI model with Dear ImGui draw lists over the rendered frame: canvases' images,
-// texts and sliders in draw order, then the immediate-mode GUI buttons. Needs the GL
+// Paints the UI model with Dear ImGui draw lists over the rendered frame: canvases' images
+// (pictures set at run time as GL textures), texts and sliders in draw order, then the
+// immediate-mode GUI buttons. Needs the GL
 // context current in paint and in the destructor. Input never goes through ImGui: the
 // event system and the Gui model handle the pointer, this is the look only.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -26,6 +28,10 @@ class ImGuiUiPainter : public UiPainter {
 
     // False once the font file could not be read (ImGui's own font is drawn instead).
     bool fontLoaded() const;
+
+    // Pictures of images that have a texture now, and how many uploads they took so far.
+    int pictureTextureCount() const;
+    std::uint64_t pictureUploads() const;
 
   private:
     struct State;

@@ -26,6 +26,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_system.h"
+#include "tests/support/gl_paint_target.h"
 
 using namespace tl;
 
@@ -70,28 +71,8 @@ Object& element(World& w, Object& parent, const char* name, Vec2 size, Vec2 offs
 class UiPaint : public ::testing::Test {
   protected:
     void SetUp() override {
-        // CI runs these under a virtual display: no GL here is a broken setup, not a skip.
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0)
-            << "no video (" << SDL_GetError() << "); run the tests under xvfb-run -a";
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        window_ = SDL_CreateWindow("ui paint", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                   kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window_, nullptr) << "no GL window (" << SDL_GetError() << ")";
-        context_ = SDL_GL_CreateContext(window_);
-        ASSERT_NE(context_, nullptr)
-            << "no GL 3.3 core context (" << SDL_GetError() << "); run the tests under xvfb-run -a";
-        ASSERT_EQ(SDL_GL_MakeCurrent(window_, context_), 0) << SDL_GetError();
-
-        glGenFramebuffers(1, &fbo_);
-        glGenRenderbuffers(1, &color_);
-        glBindRenderbuffer(GL_RENDERBUFFER, color_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
-
+        const std::string why = target_.open("ui paint", kWidth, kHeight);
+        ASSERT_TRUE(why.empty()) << why;
         WorldOptions options = WorldOptions::quiet();
         options.screenWidth = kWidth;
         options.screenHeight = kHeight;
@@ -104,24 +85,12 @@ class UiPaint : public ::testing::Test {
     void TearDown() override {
         painter_.reset();  // its GL objects go with the context
         world_.reset();
-        if (fbo_) glDeleteFramebuffers(1, &fbo_);
-        if (color_) glDeleteRenderbuffers(1, &color_);
-        if (context_) SDL_GL_DeleteContext(context_);
-        if (window_) SDL_DestroyWindow(window_);
-        // SDL video stays up: quitting it unloads libGL, and the leak checker can then no
-        // longer tell Mesa's own leaks (suppressed by library name) from ours.
     }
 
     // Clears to the background, paints the UI and reads the frame back (rows from the bottom).
     Picture paint() {
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(kBackground.r, kBackground.g, kBackground.b, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        painter_->paint(world_->ui(), kWidth, kHeight);
-        Picture pic(kWidth, kHeight);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pic.pixels().data());
+        Picture pic =
+            target_.paint(kBackground, [&] { painter_->paint(world_->ui(), kWidth, kHeight); });
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         // To look at a frame: TRUNKLINE_UI_PNG=/tmp/ui.png.
         if (const char* path = std::getenv("TRUNKLINE_UI_PNG")) writePng(path, pic);
@@ -153,9 +122,7 @@ class UiPaint : public ::testing::Test {
         return rows;
     }
 
-    SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
-    GLuint fbo_ = 0, color_ = 0;
+    testsupport::GlPaintTarget target_;
     std::unique_ptr<World> world_;
     Object* canvas_ = nullptr;
     std::unique_ptr<ImGuiUiPainter> painter_;
@@ -401,4 +368,27 @@ TEST_F(UiPaint, FileThatIsNotAFontFallsBack) {
     EXPECT_GT(count(paint(), text.rect()->screenRect(), nearWhite), 100);
     EXPECT_FALSE(painter_->fontLoaded());
     std::filesystem::remove(path);
+}
+
+// A turned image turns about its centre: a bar on its side covers what was above and below
+// its middle, and no longer its ends.
+TEST_F(UiPaint, ATurnedImageIsDrawnTurnedAboutItsCentre) {
+    const Color orange{0.95f, 0.55f, 0.15f, 1};
+    Object& bar = element(*world_, *canvas_, "Bar", {300, 30});
+    bar.add<Image>("", orange);
+    const Rect r = bar.get<UiRect>()->screenRect();
+    const int cx = int(r.center().x), cy = int(r.center().y);
+    const auto isOrange = [&](const Picture& pic, int x, int y) {
+        return near(pic.pixel(x, y), orange, 0.05f);
+    };
+    const Picture flat = paint();
+    EXPECT_TRUE(isOrange(flat, cx - 130, cy)) << keep(flat);
+    EXPECT_FALSE(isOrange(flat, cx, cy + 100)) << keep(flat);
+
+    bar.setLocalEulerAngles({0, 0, 90});
+    const Picture turned = paint();
+    EXPECT_TRUE(isOrange(turned, cx, cy + 100)) << keep(turned);
+    EXPECT_TRUE(isOrange(turned, cx, cy - 100)) << keep(turned);
+    EXPECT_FALSE(isOrange(turned, cx - 130, cy)) << keep(turned);
+    EXPECT_TRUE(isOrange(turned, cx, cy)) << keep(turned);
 }

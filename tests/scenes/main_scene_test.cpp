@@ -80,16 +80,20 @@ TEST_F(MainScene, ARunWithOnlyTheStartingTapEndsInADeath) {
     EXPECT_GE(RunStats::totals().deaths, 1);
 }
 
-TEST_F(MainScene, TheStandInRestartsTheSceneAfterADeath) {
+TEST_F(MainScene, WithNoAnswerToTheReviveOfferTheSceneReloadsAfterTwelveSeconds) {
     world_.frame();
     tapOnce();
     runUntilDeath(60);
+    const double deathAt = world_.clock().realTime();
     const int runs = RunStats::totals().runs;
-    world_.runSeconds(6);
+    // 2 s to the offer, 8 s of countdown, 2 s to the restart and 0.2 s inside it.
+    while (RunStats::totals().runs == runs && world_.clock().realTime() - deathAt < 20)
+        world_.frame();
     EXPECT_EQ(RunStats::totals().runs, runs + 1);
+    EXPECT_NEAR(world_.clock().realTime() - deathAt, 12.2, 0.1);
     ASSERT_NE(GameManager::Instance(), nullptr);
     EXPECT_EQ(GameManager::Instance()->getGameState(), GameState::Prepare);
-    EXPECT_EQ(GameManager::GameCount(), 1);
+    EXPECT_EQ(GameManager::GameCount(), 0) << "an offer that runs out does not end a game";
 }
 
 TEST_F(MainScene, ARandomTapperDiesWithinAMinute) {
@@ -102,7 +106,7 @@ TEST_F(MainScene, ARandomTapperDiesWithinAMinute) {
             if (taps() % 20 == 0) tapOnce();
         });
         EXPECT_LT(took, 60) << "tapper seed " << seed;
-        world_.runSeconds(6);  // the stand-in restarts
+        world_.runSeconds(13);  // the offer runs out and the scene reloads
         world_.frame();
     }
 }

@@ -1,0 +1,18 @@
+#pragma once
+// The runner scene's screens: start screen, HUD, pause, settings, the revive offer, the
+// not-enough-coins and game-over dialogs, with the services behind their buttons.
+class GameManager;
+namespace tl {
+class World;
+}
+
+namespace scenes {
+
+// The price of a revive in coins, as the gem button passes it.
+inline constexpr int kRevivePrice = 30;
+// Coins a watched video pays on the start screen.
+inline constexpr int kVideoCoins = 25;
+
+void buildRunnerScreens(tl::World& world, GameManager& manager);
+
+}  // namespace scenes

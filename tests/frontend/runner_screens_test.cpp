@@ -1,0 +1,460 @@
+// The runner's screens in the real "Main" scene: the screen switching, the state reactions,
+// pause and resume, the sound switches, the revive offer with both countdowns and every way
+// out of it.
+#include "scenes/runner_screens.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frontend/revive_handler.h"
+#include "frontend/ui_manager.h"
+#include "main/ui_lookup.h"
+#include "platform/adsdk/local_ad_provider.h"
+#include "platform/anim/animator.h"
+#include "platform/audio/audio.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/ui/text.h"
+#include "runner/animal_speed_handler.h"
+#include "runner/game_manager.h"
+#include "runner/player_controller.h"
+#include "runner/run_stats.h"
+#include "scenes/main_scene.h"
+#include "services/coin_manager.h"
+#include "services/score_manager.h"
+#include "shell/animate_text.h"
+
+using namespace tl;
+
+namespace {
+
+class RunnerScreens : public ::testing::Test {
+  protected:
+    RunnerScreens() : world_(WorldOptions::quiet()) {
+        world_.scenes().add(scenes::kMainScene, scenes::buildMainScene);
+    }
+    void load() {
+        world_.loadSceneNow(scenes::kMainScene);
+        world_.frame();
+        ui_ = UIManager::Instance();
+        ASSERT_NE(ui_, nullptr);
+    }
+    GameManager& manager() { return *GameManager::Instance(); }
+    LocalAdProvider& ads() { return dynamic_cast<LocalAdProvider&>(world_.ads()); }
+
+    bool active(const Ref<Object>& o) const { return o && o->activeInHierarchy(); }
+    bool active(const Ref<Text>& t) const { return t && t->object().activeInHierarchy(); }
+    bool shown(const std::string& name) { return trunkline::isActiveElement(world_, name); }
+
+    // A click as a person makes it: press and release on the element, then a frame for the
+    // release to land.
+    void click(const std::string& name) {
+        const auto centre = trunkline::elementCentre(world_, name);
+        ASSERT_TRUE(centre) << name << " is not on screen";
+        world_.input().queueTap(*centre);
+        world_.frame();
+        world_.frame();
+    }
+    void runReal(double seconds) {
+        const double until = world_.clock().realTime() + seconds;
+        while (world_.clock().realTime() < until - 1e-9) world_.frame();
+    }
+    // Start the run and let the unsteered animal hit a branch.
+    void dieOnce() {
+        click("TapToStart");
+        ASSERT_EQ(manager().getGameState(), GameState::Playing);
+        for (int i = 0; i < 60 * 60 && manager().getGameState() == GameState::Playing; ++i)
+            world_.frame();
+        ASSERT_EQ(manager().getGameState(), GameState::PreGameOver);
+    }
+    // Death, then the two seconds until the offer opens.
+    void dieAndWaitForOffer() {
+        dieOnce();
+        for (int i = 0; i < 60 * 5 && !active(ui_->reviveDialog); ++i) world_.frame();
+        ASSERT_TRUE(active(ui_->reviveDialog));
+    }
+    std::string secondsLeft() const { return ui_->reviveDecisionRemaingTimeText->text(); }
+
+    World world_;
+    UIManager* ui_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(RunnerScreens, TheStartScreenShowsTitleTapAndMenuButNoHud) {
+    load();
+    EXPECT_TRUE(active(ui_->title));
+    EXPECT_TRUE(active(ui_->tapToStart));
+    EXPECT_TRUE(active(ui_->header));
+    EXPECT_TRUE(active(ui_->menuButtons));
+    EXPECT_TRUE(shown("SettingsButton"));
+    EXPECT_TRUE(shown("WatchForCoinsButton"));
+    EXPECT_FALSE(active(ui_->score));
+    EXPECT_FALSE(active(ui_->pauseBtn));
+    EXPECT_FALSE(active(ui_->settingsUI));
+    EXPECT_FALSE(active(ui_->reviveDialog));
+    EXPECT_FALSE(active(ui_->gameFailDialog));
+    EXPECT_FLOAT_EQ(world_.clock().timeScale(), 1);
+    EXPECT_FLOAT_EQ(AnimalSpeedHandler::Instance()->currentTimeScaleValue, 1);
+}
+
+TEST_F(RunnerScreens, TapToStartShowsTheGameScreen) {
+    load();
+    click("TapToStart");
+    EXPECT_EQ(manager().getGameState(), GameState::Playing);
+    EXPECT_TRUE(active(ui_->score));
+    EXPECT_TRUE(active(ui_->pauseBtn));
+    EXPECT_TRUE(active(ui_->header));
+    EXPECT_FALSE(active(ui_->title));
+    EXPECT_FALSE(active(ui_->tapToStart));
+    EXPECT_FALSE(active(ui_->menuButtons));
+    EXPECT_FALSE(shown("SettingsButton"));
+    EXPECT_FALSE(active(ui_->watchForCoinsBtn));
+}
+
+TEST_F(RunnerScreens, PrepareAndPausedChangeNothingWhilePlayingAlwaysShowsTheGameScreen) {
+    load();
+    const std::vector<Ref<Object>> elements = {
+        ui_->header,     ui_->title,    ui_->tapToStart,   ui_->menuButtons,
+        ui_->settingsUI, ui_->pauseBtn, ui_->reviveDialog, ui_->gameFailDialog};
+    const auto snapshot = [&] {
+        std::vector<bool> flags;
+        for (const auto& e : elements) flags.push_back(active(e));
+        flags.push_back(active(ui_->score));
+        return flags;
+    };
+    const auto before = snapshot();
+    ui_->GameManager_GameStateChanged(GameState::Prepare, GameState::Playing);
+    ui_->GameManager_GameStateChanged(GameState::Paused, GameState::Playing);
+    EXPECT_EQ(snapshot(), before);
+
+    ui_->GameManager_GameStateChanged(GameState::Playing, GameState::Prepare);
+    EXPECT_FALSE(active(ui_->title));
+    // Again while the game screen is up: the title put back by hand goes again.
+    ui_->title->setActive(true);
+    ui_->GameManager_GameStateChanged(GameState::Playing, GameState::Playing);
+    EXPECT_FALSE(active(ui_->title));
+}
+
+TEST_F(RunnerScreens, PauseThenResumeGivesBackThePaceReached) {
+    load();
+    click("TapToStart");
+    AnimalSpeedHandler::Instance()->currentTimeScaleValue = 1.3f;
+    world_.clock().setTimeScale(1.3f);
+    click("PauseButton");
+    EXPECT_EQ(manager().getGameState(), GameState::Paused);
+    EXPECT_FLOAT_EQ(world_.clock().timeScale(), 0);
+    EXPECT_FLOAT_EQ(world_.audio().masterVolume(), 0);
+    EXPECT_TRUE(shown("ResumeButton"));
+    const double scoreAt = Quarnel::ScoreManager::Instance()->Score();
+    runReal(3);
+    EXPECT_EQ(Quarnel::ScoreManager::Instance()->Score(), scoreAt) << "paused time stands still";
+
+    click("ResumeButton");
+    EXPECT_EQ(manager().getGameState(), GameState::Playing);
+    EXPECT_FLOAT_EQ(world_.clock().timeScale(), 1.3f);
+    EXPECT_FLOAT_EQ(world_.audio().masterVolume(), 1);
+    EXPECT_FALSE(active(ui_->pauseDialog));
+    EXPECT_TRUE(active(ui_->pauseBtn));
+}
+
+TEST_F(RunnerScreens, ResumeKeepsTheGameSilentWhenAllSoundIsSwitchedOff) {
+    load();
+    click("VolumeButton");  // all sound off, stored under "SoundToggle"
+    EXPECT_EQ(world_.prefs().getInt("SoundToggle", -1), 0);
+    EXPECT_FLOAT_EQ(world_.audio().masterVolume(), 0);
+    click("TapToStart");
+    click("PauseButton");
+    click("ResumeButton");
+    EXPECT_FLOAT_EQ(world_.audio().masterVolume(), 0);
+}
+
+TEST_F(RunnerScreens, TheVolumeSwitchTwiceGivesBackTheStoredValueAndTheVolume) {
+    load();
+    for (int expected : {0, 1}) {
+        click("VolumeButton");
+        EXPECT_EQ(world_.prefs().getInt("SoundToggle", -1), expected);
+        EXPECT_FLOAT_EQ(world_.audio().masterVolume(), float(expected));
+    }
+    // A fresh install has no key and sound on; the switch came back to that.
+    click("TapToStart");
+    click("PauseButton");
+    click("ResumeButton");
+    EXPECT_FLOAT_EQ(world_.audio().masterVolume(), 1);
+}
+
+TEST_F(RunnerScreens, TheSettingsSwitchesFlipTheirStoredKeysAndFaces) {
+    load();
+    click("SettingsButton");
+    ASSERT_TRUE(active(ui_->settingsUI));
+    EXPECT_TRUE(active(ui_->soundOnBtn));
+    EXPECT_FALSE(active(ui_->soundOffBtn));
+
+    click("SoundButton");
+    EXPECT_EQ(world_.prefs().getInt("MutePreference", -1), 1);
+    EXPECT_FALSE(active(ui_->soundOnBtn));
+    EXPECT_TRUE(active(ui_->soundOffBtn));
+    click("SoundButton");
+    EXPECT_EQ(world_.prefs().getInt("MutePreference", -1), 0);
+    EXPECT_TRUE(active(ui_->soundOnBtn));
+
+    click("MusicButton");
+    EXPECT_EQ(world_.prefs().getInt("MusicPreference", -1), 0);
+    EXPECT_NE(world_.findByName("MusicButton")->getInChildren<Text>()->text().find("Off"),
+              std::string::npos);
+    click("MusicButton");
+    EXPECT_EQ(world_.prefs().getInt("MusicPreference", -1), 1);
+
+    click("SettingsCloseButton");
+    EXPECT_FALSE(active(ui_->settingsUI));
+}
+
+TEST_F(RunnerScreens, EveryPointPlaysTheScoreLabelsPulse) {
+    load();
+    click("TapToStart");
+    const Ref<Animator> pulse = ui_->scoreAnimator;
+    ASSERT_TRUE(pulse);
+    EXPECT_EQ(pulse->currentStateName(), "Idle");
+    // The unsteered animal lives for two points; each one starts the pulse again.
+    for (int points = 0; points < 2; ++points) {
+        const int score = Quarnel::ScoreManager::Instance()->Score();
+        for (int i = 0; i < 120 && Quarnel::ScoreManager::Instance()->Score() == score; ++i)
+            world_.frame();
+        ASSERT_NE(Quarnel::ScoreManager::Instance()->Score(), score);
+        ASSERT_TRUE(pulse);
+        EXPECT_EQ(pulse->currentStateName(), "NewScore") << "after point " << points;
+        EXPECT_LT(pulse->normalizedTime(), 0.2f);
+    }
+    // Several in a row within one frame still play it each time.
+    pulse.get()->play("Idle");
+    ui_->OnScoreUpdated(7);
+    EXPECT_EQ(pulse->currentStateName(), "NewScore");
+}
+
+// The offer and its countdown: real seconds, also while the time scale is 0.
+TEST_F(RunnerScreens, TheOfferOpensTwoSecondsAfterTheDeathAndCountsRealSeconds) {
+    load();
+    dieOnce();
+    const double deathAt = world_.clock().realTime();
+    EXPECT_FALSE(active(ui_->pauseBtn));
+    while (!active(ui_->reviveDialog)) world_.frame();
+    EXPECT_NEAR(world_.clock().realTime() - deathAt, 2.0, 0.02);
+    EXPECT_EQ(secondsLeft(), "8");
+    EXPECT_EQ(UIManager::ReviveOffers(), 1);
+
+    world_.clock().setTimeScale(0);
+    std::vector<std::string> seen{secondsLeft()};
+    const double openedAt = world_.clock().realTime();
+    while (active(ui_->reviveDialog) && world_.clock().realTime() - openedAt < 9) {
+        world_.frame();
+        if (active(ui_->reviveDecisionRemaingTimeText) && secondsLeft() != seen.back())
+            seen.push_back(secondsLeft());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"8", "7", "6", "5", "4", "3", "2", "1"}));
+    EXPECT_NEAR(world_.clock().realTime() - openedAt, 8.0, 0.05);
+    EXPECT_TRUE(active(ui_->gameFailDialog));
+    EXPECT_EQ(manager().getGameState(), GameState::PreGameOver);
+    EXPECT_EQ(GameManager::GameCount(), 0);
+}
+
+TEST_F(RunnerScreens, AGemReviveAtExactlyThePriceGoesThroughAndCountsBackIn) {
+    world_.prefs().setInt("TotalGems", scenes::kRevivePrice);
+    load();
+    dieAndWaitForOffer();
+    world_.clock().setTimeScale(0);  // the revive countdown runs on real time too
+    click("ReviveGemsButton");
+    EXPECT_EQ(world_.prefs().getInt("TotalGems", -1), 0);
+    EXPECT_EQ(Quarnel::CoinManager::Instance()->Coins(), 0);
+    EXPECT_EQ(manager().getGameState(), GameState::Revive);
+    EXPECT_FALSE(active(ui_->reviveDialog));
+    EXPECT_TRUE(active(ui_->pauseBtn));
+    ASSERT_TRUE(ui_->animatedText);
+    EXPECT_TRUE(ui_->animatedText->object().activeInHierarchy());
+    EXPECT_EQ(ui_->animatedText->object().get<Text>()->text(), "-30");
+    EXPECT_EQ(ReviveHandler::Revives(), 1);
+
+    // "3" one second after the revive, then one a second, and the run goes on at the pace.
+    AnimalSpeedHandler::Instance()->currentTimeScaleValue = 1.2f;
+    const double revivedAt = world_.clock().realTime();
+    std::vector<std::pair<std::string, double>> steps;
+    while (manager().getGameState() == GameState::Revive &&
+           world_.clock().realTime() - revivedAt < 8) {
+        world_.frame();
+        if (active(ui_->reviveCountingText) &&
+            (steps.empty() || steps.back().first != ui_->reviveCountingText->text()))
+            steps.push_back(
+                {ui_->reviveCountingText->text(), world_.clock().realTime() - revivedAt});
+    }
+    ASSERT_EQ(steps.size(), 4u);
+    const char* expected[] = {"3", "2", "1", "Go!"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(steps[i].first, expected[i]);
+        EXPECT_NEAR(steps[i].second, i + 1.0, 0.05) << expected[i];
+    }
+    EXPECT_EQ(manager().getGameState(), GameState::Playing);
+    EXPECT_NEAR(world_.clock().realTime() - revivedAt, 5.0, 0.05);
+    EXPECT_FLOAT_EQ(world_.clock().timeScale(), 1.2f);
+    EXPECT_FALSE(active(ui_->reviveCountingText));
+
+    // The decision countdown was stopped with the revive: nothing ends the revived run.
+    runReal(10);
+    EXPECT_FALSE(active(ui_->gameFailDialog));
+}
+
+TEST_F(RunnerScreens, OneCoinShortOnlyShowsTheNotEnoughDialog) {
+    world_.prefs().setInt("TotalGems", scenes::kRevivePrice - 1);
+    load();
+    dieAndWaitForOffer();
+    click("ReviveGemsButton");
+    EXPECT_TRUE(active(ui_->notEnoughGemsDialog));
+    EXPECT_EQ(world_.prefs().getInt("TotalGems", -1), scenes::kRevivePrice - 1);
+    EXPECT_EQ(manager().getGameState(), GameState::PreGameOver);
+    EXPECT_TRUE(active(ui_->reviveDialog));
+    click("NotEnoughGemsCloseButton");
+    EXPECT_FALSE(active(ui_->notEnoughGemsDialog));
+    // The countdown goes on and ends the run.
+    runReal(8.5);
+    EXPECT_TRUE(active(ui_->gameFailDialog));
+    EXPECT_EQ(ReviveHandler::Revives(), 0);
+}
+
+TEST_F(RunnerScreens, AVideoRevivesOnlyWhenWatchedToTheEnd) {
+    struct Case {
+        LocalAdOutcome outcome;
+        bool revives;
+    };
+    for (const Case c :
+         {Case{LocalAdOutcome::Finished, true}, Case{LocalAdOutcome::Skipped, false},
+          Case{LocalAdOutcome::Failed, false}, Case{LocalAdOutcome::Unready, false}}) {
+        SCOPED_TRACE(localAdOutcomeName(c.outcome));
+        load();
+        ads().setOutcome(c.outcome);
+        dieAndWaitForOffer();
+        click("ReviveVideoButton");
+        runReal(1.5);  // the local ad lasts a second
+        EXPECT_EQ(manager().getGameState() == GameState::Revive, c.revives);
+        if (!c.revives) {
+            // The countdown still decides.
+            runReal(8);
+            EXPECT_TRUE(active(ui_->gameFailDialog));
+            EXPECT_EQ(manager().getGameState(), GameState::PreGameOver);
+        }
+    }
+}
+
+TEST_F(RunnerScreens, TheCountdownWaitsWhileAVideoIsShown) {
+    load();
+    ads().setOutcome(LocalAdOutcome::Skipped);
+    ads().setDelay(20);
+    dieAndWaitForOffer();
+    runReal(5.5);  // "8" .. "3"
+    EXPECT_EQ(secondsLeft(), "3");
+    click("ReviveVideoButton");
+    runReal(15);
+    EXPECT_TRUE(active(ui_->reviveDialog)) << "the video is still on";
+    EXPECT_FALSE(active(ui_->gameFailDialog));
+    EXPECT_EQ(secondsLeft(), "3") << "held while the video plays";
+    // The video is skipped 20 s after the click; the count goes on with "2".
+    runReal(5.5);
+    EXPECT_EQ(secondsLeft(), "2");
+    EXPECT_TRUE(active(ui_->reviveDialog));
+    runReal(2);
+    EXPECT_FALSE(active(ui_->reviveDialog));
+    EXPECT_TRUE(active(ui_->gameFailDialog));
+}
+
+TEST_F(RunnerScreens, ClosingTheOfferEndsTheGameAndRestarts) {
+    load();
+    dieAndWaitForOffer();
+    const int runs = RunStats::totals().runs;
+    click("ReviveCloseButton");
+    EXPECT_EQ(manager().getGameState(), GameState::GameOver);
+    EXPECT_EQ(GameManager::GameCount(), 1);
+    EXPECT_FALSE(active(ui_->reviveDialog));
+    EXPECT_TRUE(active(ui_->gameFailDialog));
+    const double closedAt = world_.clock().realTime();
+    while (RunStats::totals().runs == runs && world_.clock().realTime() - closedAt < 5)
+        world_.frame();
+    EXPECT_NEAR(world_.clock().realTime() - closedAt, 2.7, 0.05);  // 2.5 s, then 0.2 s
+    // The countdown died with the old scene: the new start screen is left alone.
+    ui_ = UIManager::Instance();
+    runReal(9);
+    EXPECT_TRUE(active(ui_->tapToStart));
+    EXPECT_FALSE(active(ui_->gameFailDialog));
+}
+
+TEST_F(RunnerScreens, DecliningShowsTheFailDialogWithoutEndingTheGame) {
+    load();
+    dieAndWaitForOffer();
+    const int runs = RunStats::totals().runs;
+    click("ReviveDeclineButton");
+    EXPECT_TRUE(active(ui_->gameFailDialog));
+    EXPECT_FALSE(active(ui_->reviveDialog));
+    EXPECT_FALSE(active(ui_->reviveDecisionRemaingTimeText));
+    EXPECT_EQ(manager().getGameState(), GameState::PreGameOver);
+    const double declinedAt = world_.clock().realTime();
+    while (RunStats::totals().runs == runs && world_.clock().realTime() - declinedAt < 5)
+        world_.frame();
+    EXPECT_NEAR(world_.clock().realTime() - declinedAt, 2.2, 0.05);
+    EXPECT_EQ(GameManager::GameCount(), 0);
+}
+
+TEST_F(RunnerScreens, TheRestartButtonReloadsAtOnce) {
+    load();
+    dieAndWaitForOffer();
+    click("ReviveDeclineButton");
+    const int runs = RunStats::totals().runs;
+    click("RestartButton");
+    runReal(0.3);
+    EXPECT_EQ(RunStats::totals().runs, runs + 1);
+    EXPECT_FLOAT_EQ(world_.clock().timeScale(), 1);
+}
+
+TEST_F(RunnerScreens, TheStartScreensVideoPaysTwentyFiveCoinsWithAFloatingPlus) {
+    world_.prefs().setInt("TotalGems", 10);
+    load();
+    click("WatchForCoinsButton");
+    EXPECT_EQ(Quarnel::CoinManager::Instance()->Coins(), 10) << "nothing before the video ends";
+    runReal(1.5);
+    EXPECT_EQ(Quarnel::CoinManager::Instance()->Coins(), 35);
+    EXPECT_EQ(world_.prefs().getInt("TotalGems", -1), 35);
+    ASSERT_TRUE(ui_->animatedText);
+    EXPECT_EQ(ui_->animatedText->object().get<Text>()->text(), "+25");
+    runReal(1.5);
+    EXPECT_FALSE(ui_->animatedText->object().activeSelf()) << "faded and put away";
+    EXPECT_EQ(Quarnel::CoinManager::Instance()->Coins(), 35) << "paid once";
+}
+
+// Two requests before the first video ends: the one finished video pays the second.
+TEST_F(RunnerScreens, ARequestMadeAfterACoinRequestTakesItsPlace) {
+    load();
+    ads().setDelay(30);
+    click("WatchForCoinsButton");
+    ASSERT_TRUE(ads().isShowing());
+    dieAndWaitForOffer();
+    click("ReviveVideoButton");
+    ads().finishNow();
+    world_.frame();
+    EXPECT_EQ(manager().getGameState(), GameState::Revive);
+    EXPECT_EQ(Quarnel::CoinManager::Instance()->Coins(), 0) << "only the revive was paid";
+}
+
+// Opening the share screen from the game-over dialog holds the automatic restart until the
+// screen is closed: the next run must not pull the picture away from under the player.
+TEST_F(RunnerScreens, TheShareScreenHoldsTheRestartUntilItIsClosed) {
+    load();
+    dieAndWaitForOffer();
+    const int runs = RunStats::totals().runs;
+    click("ReviveCloseButton");
+    click("ShareButton");
+    runReal(0.7);
+    EXPECT_TRUE(active(ui_->shareUI));
+    runReal(4);
+    EXPECT_EQ(RunStats::totals().runs, runs) << "still on the share screen";
+    click("ShareCloseButton");
+    runReal(0.3);
+    EXPECT_EQ(RunStats::totals().runs, runs + 1);
+}

@@ -1,0 +1,77 @@
+#pragma once
+// A fixture for running the whole program headless with an input script, in a scratch folder
+// of its own with its own preferences file, and reading its summary line.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "main/app_runner.h"
+#include "main/build_list.h"
+#include "platform/prefs/prefs_store.h"
+
+namespace testsupport {
+
+class ScriptedRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("trunkline-run-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::filesystem::path prefs() const { return dir_ / "prefs.db"; }
+    // Writes a value into the preferences file before the run, as an earlier session would.
+    void seedInt(const std::string& key, int value) {
+        tl::PrefsStore store;
+        ASSERT_TRUE(store.open(prefs().string()));
+        store.setInt(key, value);
+        store.save();
+    }
+
+    // Runs from `scene` with the script for `seconds`; returns the summary line.
+    std::string play(const std::string& scene, const std::string& script, double seconds,
+                     const std::vector<std::string>& extra = {}) {
+        const std::filesystem::path file = dir_ / "input.txt";
+        std::ofstream(file) << script;
+        trunkline::AppHooks hooks;
+        hooks.registerScenes = trunkline::registerScenes;
+        hooks.onWorld = trunkline::addSummaryFields;
+        std::vector<std::string> args = {
+            "--headless", "--scene",     scene,       "--seconds", std::to_string(seconds),
+            "--input",    file.string(), "--summary", "--prefs",   prefs().string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::ostringstream out, err;
+        EXPECT_EQ(trunkline::runApp(args, hooks, out, err), 0) << err.str();
+        return out.str();
+    }
+
+    // A field of the summary as written (strings keep their quotes).
+    static std::string text(const std::string& summary, const std::string& name) {
+        const std::string key = "\"" + name + "\":";
+        const auto at = summary.find(key);
+        if (at == std::string::npos) return "<missing " + name + ">";
+        const auto end = summary.find_first_of(",}", at + key.size());
+        return summary.substr(at + key.size(), end - at - key.size());
+    }
+    static double number(const std::string& summary, const std::string& name) {
+        try {
+            return std::stod(text(summary, name));
+        } catch (const std::exception&) {
+            ADD_FAILURE() << "no number " << name << " in " << summary;
+            return -1;
+        }
+    }
+
+  private:
+    std::filesystem::path dir_;
+};
+
+}  // namespace testsupport
