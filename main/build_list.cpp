@@ -3,6 +3,7 @@
 #include "frontend/character.h"
 #include "frontend/character_manager.h"
 #include "frontend/character_scroller.h"
+#include "frontend/daily_reward_controller.h"
 #include "frontend/revive_handler.h"
 #include "frontend/screenshot_sharer.h"
 #include "frontend/ui_manager.h"
@@ -10,6 +11,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/ui/text.h"
 #include "runner/game_manager.h"
 #include "runner/parent_player_controller.h"
 #include "runner/player_controller.h"
@@ -65,6 +67,15 @@ void addSummaryFields(tl::World& world) {
     s.addField("total_gems", [&world] {
         return SummaryValue(
             std::int64_t(world.prefs().getInt(Quarnel::CoinManager::TOTAL_GEMS, 0)));
+    });
+    s.addField("next_reward", [&world] {
+        return SummaryValue(
+            world.prefs().getString(Quarnel::DailyRewardController::NextRewardTimePPK, ""));
+    });
+    s.addField("reward_caption", [] {
+        const UIManager* ui = UIManager::Instance();
+        const tl::Text* caption = ui ? ui->dailyRewardBtnText.get() : nullptr;
+        return SummaryValue(caption ? caption->text() : std::string());
     });
     s.addField("muted", [] {
         auto* sound = Quarnel::SoundManager::Instance();

@@ -83,3 +83,20 @@ TEST_F(RunnerLoopScript, PauseThenResumeRestoresThePace) {
     EXPECT_EQ(number(resumed, "master_volume"), 1);
     EXPECT_EQ(text(resumed, "muted"), "false");
 }
+
+TEST_F(RunnerLoopScript, AFreshInstallTakesTheDailyRewardAndCountsDownSixHours) {
+    const std::string before = play("", 1);
+    EXPECT_EQ(text(before, "reward_caption"), "\"GET REWARD!\"") << before;
+    EXPECT_EQ(text(before, "next_reward"), "\"\"");
+
+    const std::string after = play("?DailyRewardButton click DailyRewardButton\n", 9);
+    const double gems = number(after, "total_gems");
+    EXPECT_GE(gems, 20) << after;
+    EXPECT_LE(gems, 50);
+    EXPECT_EQ(int(gems) % 5, 0);
+    EXPECT_EQ(text(after, "next_reward").substr(0, 2), "\"-") << "a local time, bit 63 set";
+    // The wall clock moved on by only a few real seconds while the run simulated nine.
+    const std::string caption = text(after, "reward_caption");
+    EXPECT_TRUE(caption.starts_with("\"REWARD IN 05:5") || caption == "\"REWARD IN 06:00:00\"")
+        << caption;
+}
