@@ -1,6 +1,7 @@
 #include "frontend/share_ui_controller.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -63,7 +64,9 @@ std::string fileNamePart(const std::string& name) {
 }
 
 std::string twoDigits(int value) {
-    return (value < 10 ? "0" : "") + std::to_string(value);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", value);
+    return text;
 }
 
 }  // namespace

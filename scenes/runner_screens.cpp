@@ -114,15 +114,15 @@ void buildRunnerScreens(tl::World& world, GameManager& manager) {
     tap.object().get<tl::UiRect>()->setAnchors({0, 0}, {1, 1});
     tap.onClick().add(ui, &UIManager::StartGame);
     tl::Object& tapCaption =
-        element(world, tap.object(), "Tap Caption", {900, 100}, {0, 250}, {0.5f, 0});
+        element(world, tap.object(), "Tap Caption", {900, 100}, {0, 310}, {0.5f, 0});
     shadowedText(world, tapCaption, "TAP TO START", 68);
+    tl::Object& hint = element(world, tapCaption, "Tap Hint", {1180, 60}, {0, -85});
+    shadowedText(world, hint, "Tap to turn the trunk. Keep the branches out of your way!", 36);
     ui.tapToStart = tl::Ref<tl::Object>(tap.object());
 
-    tl::Object& title = element(world, root, "Title", {1400, 300}, {0, 270});
-    tl::Object& titleText = element(world, title, "Title Name", {1400, 200}, {0, 40});
-    shadowedText(world, titleText, "TRUNK LINE", 170, kGold);
-    tl::Object& hint = element(world, title, "Title Hint", {1180, 76}, {0, -100});
-    shadowedText(world, hint, "Tap to turn the trunk. Keep the branches out of your way!", 40);
+    // Right of the animal, which stands in the left third.
+    tl::Object& title = element(world, root, "Title", {1000, 200}, {130, 330});
+    shadowedText(world, title, "TRUNK LINE", 140, kGold);
     ui.title = tl::Ref<tl::Object>(title);
 
     // The links row and the settings button.

@@ -202,8 +202,9 @@ TEST_F(CharacterScrollerTest, AStoredIndexOutsideTheRowIsClampedOnEntry) {
         world.prefs().setInt(CharacterManager::CURRENT_CHARACTER_KEY, c.stored);
         auto& manager = world.create("Catalogue").add<CharacterManager>();
         for (int i = 0; i < c.templates; ++i)
-            manager.characters.emplace_back(world.makeTemplate(
-                "T" + std::to_string(i), [](tl::Object& root) { root.add<Character>(); }));
+            manager.characters.emplace_back(
+                world.makeTemplate(std::string("T").append(std::to_string(i)),
+                                   [](tl::Object& root) { root.add<Character>(); }));
         auto& row = world.create("Row").add<CharacterScroller>();
         world.frame();
         ASSERT_EQ(row.listCharacter.size(), std::size_t(c.templates));
