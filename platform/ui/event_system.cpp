@@ -28,9 +28,21 @@ Object* EventSystem::elementAt(const Vec2& screen) const {
     return nullptr;
 }
 
+bool EventSystem::pointerOverUi() const {
+    if (!overUiKnown_) {
+        pointerOverUi_ = elementAt(position_) != nullptr;
+        overUiKnown_ = true;
+    }
+    return pointerOverUi_;
+}
+
 void EventSystem::processPointer(bool pressed, bool held, bool released, const Vec2& position) {
+    position_ = position;
+    overUiKnown_ = false;
+    if (!pressed && !held && !released) return;
     Object* hit = elementAt(position);
     pointerOverUi_ = hit != nullptr;
+    overUiKnown_ = true;
 
     if (pressed) {
         // A new press while one is still open (a lost release) ends the old one first.

@@ -21,8 +21,9 @@ class EventSystem {
     // The object of the topmost raycast target under a screen point (active, enabled, on an
     // enabled canvas), or nullptr.
     Object* elementAt(const Vec2& screen) const;
-    // The pointer was over a raycast target when this frame's pointer was processed.
-    bool pointerOverUi() const { return pointerOverUi_; }
+    // The pointer is over a raycast target at this frame's pointer position. Worked out when
+    // first asked in a frame without presses, so an idle frame costs no hit test.
+    bool pointerOverUi() const;
 
     Ref<Object> currentSelected() const { return selected_; }
     void setSelected(Object* object) { selected_ = object; }
@@ -36,7 +37,9 @@ class EventSystem {
     UiSystem& ui_;
     Ref<Object> selected_;
     Ref<Selectable> pressed_;
-    bool pointerOverUi_ = false;
+    Vec2 position_{0, 0};
+    mutable bool pointerOverUi_ = false;
+    mutable bool overUiKnown_ = false;
 };
 
 }  // namespace tl
