@@ -111,7 +111,8 @@ TEST(Objects, ActiveInHierarchyFollowsAncestors) {
 
 TEST(Objects, FindAllWithTagSeesOnlyActiveLiveObjects) {
     World w;
-    for (int i = 0; i < 5; ++i) w.create("t" + std::to_string(i)).setTag("Trunk");
+    for (int i = 0; i < 5; ++i)
+        w.create(std::string("t").append(std::to_string(i))).setTag("Trunk");
     w.create("x").setTag("Branch");
     auto all = w.findAllWithTag("Trunk");
     ASSERT_EQ(all.size(), 5u);
@@ -135,7 +136,7 @@ TEST(Handles, GoEmptyOnDestroyAndStayEmptyWhenTheSlotIsReused) {
     EXPECT_FALSE(rh);
     EXPECT_EQ(ra.get(), nullptr);
     // New objects may take the freed slot; the old handle must not see them.
-    for (int i = 0; i < 10; ++i) w.create("n" + std::to_string(i)).add<Holder>();
+    for (int i = 0; i < 10; ++i) w.create(std::string("n").append(std::to_string(i))).add<Holder>();
     EXPECT_FALSE(ra);
     EXPECT_FALSE(rh);
     // An empty Ref equals a dead one.

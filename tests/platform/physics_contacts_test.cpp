@@ -268,7 +268,7 @@ TEST(PhysicsContacts, HooksThatDestroyObjectsKeepOtherPairsExactlyOnce) {
     Object* coins[3];
     Recorder* coinRecorders[3];
     for (int i = 0; i < 3; ++i) {
-        Object& c = w.create("c" + std::to_string(i + 1));
+        Object& c = w.create(std::string("c").append(std::to_string(i + 1)));
         c.setPosition({float(i) - 1, 0, 0});
         c.add<SphereCollider>(0.3f).isTrigger = true;
         coinRecorders[i] = &c.add<Recorder>(log);

@@ -90,8 +90,12 @@ void writeAll(int fd, const std::string& text) {
             change = {"int" + pick, std::to_string(round * 1000000 + i)};
         } else if (what < 18) {
             // Lengths vary so rows move between pages.
-            change = {"str" + pick, "r" + std::to_string(round) + "-" + std::to_string(i) +
-                                        "-'q'-" + std::string(rng() % 300, 'x')};
+            change = {"str" + pick, std::string("r")
+                                        .append(std::to_string(round))
+                                        .append("-")
+                                        .append(std::to_string(i))
+                                        .append("-'q'-")
+                                        .append(std::string(rng() % 300, 'x'))};
         } else {
             change = {(what == 18 ? "int" : "str") + pick, std::nullopt};
         }
@@ -276,7 +280,7 @@ TEST(PrefsStoreDurability, EveryReportedWriteSurvivesTheWriterBeingKilled) {
                     writeAll(fd, "!" + inDoubt->key + " holds " + show(got) + ", neither " +
                                      show(previous) + " nor " + show(inDoubt->value) + "\n");
                 }
-                writeAll(fd, "=" + encode({inDoubt->key, got}) + "\n");
+                writeAll(fd, std::string("=").append(encode({inDoubt->key, got})).append("\n"));
             }
             // Checked while the store is open, so the WAL it recovered is part of the check.
             const std::string integrity = integrityCheck(path);

@@ -290,7 +290,7 @@ TEST_F(PrefsStoreFile, KeysAndValuesThatLookLikeSqlAreStoredVerbatim) {
 TEST_F(PrefsStoreFile, SaveLeavesEverythingInTheMainFile) {
     PrefsStore store;
     ASSERT_TRUE(store.open(path));
-    for (int i = 0; i < 50; ++i) store.setInt("k" + std::to_string(i), i * 10);
+    for (int i = 0; i < 50; ++i) store.setInt(std::string("k").append(std::to_string(i)), i * 10);
     store.setString("s", "saved");
     store.save();
     // Only the main file is copied: whatever still sat in the WAL would be lost.
