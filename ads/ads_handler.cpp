@@ -1,5 +1,7 @@
 #include "ads/ads_handler.h"
 
+#include <memory>
+
 #include "ads/video_ads_custom.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -12,6 +14,20 @@ AdsHandler* AdsHandler::Instance() {
 
 std::unique_ptr<tl::Event<>>& AdsHandler::rewardedVideoCompletionEvent() {
     return tl::classState<Statics>().rewardedVideoCompletionEvent;
+}
+
+tl::Event<>& AdsHandler::startRequest() {
+    std::unique_ptr<tl::Event<>>& event = rewardedVideoCompletionEvent();
+    if (!event) event = std::make_unique<tl::Event<>>();
+    event->clear();
+    return *event;
+}
+
+void AdsHandler::requestVideo() {
+    if (AdsHandler* ads = Instance())
+        ads->showRewardedVideoAd();
+    else
+        tl::logError("Ads Handler Missing!!!");
 }
 
 void AdsHandler::showRewardedVideoAd() {

@@ -19,6 +19,12 @@ class AdsHandler : public tl::ComponentOf<AdsHandler> {
     };
     static AdsHandler* Instance();
     static std::unique_ptr<tl::Event<>>& rewardedVideoCompletionEvent();
+    // The first steps of every request: the completion event, made if there is none yet,
+    // with the listeners of the request before removed. The requester adds its own.
+    static tl::Event<>& startRequest();
+    // The last step: show the video through the live handler ("Ads Handler Missing!!!"
+    // when the scene has none).
+    static void requestVideo();
 
     void showRewardedVideoAd();
 

@@ -25,10 +25,9 @@ void RewardedVideoHandler::AddCoinsOnVideoReward(int coinsCount) {
                        " coins refused: the amount must not be negative");
         return;
     }
-    removePreviousListeners();
     // The listener may run after this scene is gone: it holds only the amount and
     // looks the wallet up when the video has finished.
-    AdsHandler::rewardedVideoCompletionEvent()->add([coinsCount] {
+    AdsHandler::startRequest().add([coinsCount] {
         if (CoinManager* wallet = CoinManager::Instance())
             wallet->AddCoins(coinsCount);
         else
@@ -38,9 +37,7 @@ void RewardedVideoHandler::AddCoinsOnVideoReward(int coinsCount) {
 }
 
 void RewardedVideoHandler::removePreviousListeners() {
-    std::unique_ptr<tl::Event<>>& event = AdsHandler::rewardedVideoCompletionEvent();
-    if (!event) event = std::make_unique<tl::Event<>>();
-    event->clear();
+    AdsHandler::startRequest();
 }
 
 void RewardedVideoHandler::purchasePaintOnVideoReward(int /*colorIndex*/) {
@@ -49,10 +46,7 @@ void RewardedVideoHandler::purchasePaintOnVideoReward(int /*colorIndex*/) {
 }
 
 void RewardedVideoHandler::showRewardedVideoAd() {
-    if (AdsHandler* ads = AdsHandler::Instance())
-        ads->showRewardedVideoAd();
-    else
-        tl::logError("Ads Handler Missing!!!");
+    AdsHandler::requestVideo();
 }
 
 }  // namespace AdsPackage

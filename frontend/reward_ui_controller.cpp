@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/anim/animator.h"
+#include "platform/core/set_active.h"
 #include "platform/core/world.h"
 #include "platform/ui/text.h"
 #include "services/coin_manager.h"
@@ -10,13 +11,7 @@
 
 namespace Quarnel {
 
-namespace {
-
-void setActive(const tl::Ref<tl::Object>& object, bool active) {
-    if (tl::Object* o = object.get()) o->setActive(active);
-}
-
-}  // namespace
+using tl::setActive;
 
 void RewardUIController::Reward(int rewardValue) {
     if (isRewarding) return;

@@ -11,19 +11,13 @@
 #include "services/coin_manager.h"
 
 void RewardedVideoCompletionManager::showRewardedVideoAd(int coins) {
-    auto& event = AdsPackage::AdsHandler::rewardedVideoCompletionEvent();
-    if (!event) event = std::make_unique<tl::Event<>>();
-    event->clear();
     // The listener may run after this scene is gone; it pays only while the manager lives.
     const tl::Ref<RewardedVideoCompletionManager> self(*this);
-    event->add([self] {
+    AdsPackage::AdsHandler::startRequest().add([self] {
         if (RewardedVideoCompletionManager* manager = self.get()) manager->addCoins();
     });
     coinsToGift = coins;
-    if (AdsPackage::AdsHandler* ads = AdsPackage::AdsHandler::Instance())
-        ads->showRewardedVideoAd();
-    else
-        tl::logError("Ads Handler Missing!!!");
+    AdsPackage::AdsHandler::requestVideo();
 }
 
 void RewardedVideoCompletionManager::addCoins() {

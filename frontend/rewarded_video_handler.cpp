@@ -20,30 +20,15 @@ struct ReviveListener {
     };
 };
 
-// Every request replaces the listeners of the one before it.
-tl::Event<>& freshCompletionEvent() {
-    auto& event = AdsPackage::AdsHandler::rewardedVideoCompletionEvent();
-    if (!event) event = std::make_unique<tl::Event<>>();
-    event->clear();
-    return *event;
-}
-
-void showVideo() {
-    if (AdsPackage::AdsHandler* ads = AdsPackage::AdsHandler::Instance())
-        ads->showRewardedVideoAd();
-    else
-        tl::logError("Ads Handler Missing!!!");
-}
-
 }  // namespace
 
 void RewardedVideoHandler::ReviveGameOnVideoReward() {
-    freshCompletionEvent().add(tl::classState<ReviveListener>().fn);
-    showVideo();
+    AdsPackage::AdsHandler::startRequest().add(tl::classState<ReviveListener>().fn);
+    AdsPackage::AdsHandler::requestVideo();
 }
 
 void RewardedVideoHandler::AddCoinsOnVideoReward(int coinsCount) {
-    tl::Event<>& event = freshCompletionEvent();
+    tl::Event<>& event = AdsPackage::AdsHandler::startRequest();
     // The listeners outlive this scene; they look up what is live when the video ends.
     event.add([coinsCount] {
         if (Quarnel::CoinManager* wallet = Quarnel::CoinManager::Instance())
@@ -54,5 +39,5 @@ void RewardedVideoHandler::AddCoinsOnVideoReward(int coinsCount) {
         if (AdsPackage::AnimateText* floating = text.get())
             floating->showAnimatedText(std::string("+").append(std::to_string(coinsCount)));
     });
-    showVideo();
+    AdsPackage::AdsHandler::requestVideo();
 }

@@ -11,6 +11,7 @@
 #include "platform/app/clipboard.h"
 #include "platform/app/user_folders.h"
 #include "platform/core/log.h"
+#include "platform/core/set_active.h"
 #include "platform/core/world.h"
 #include "platform/render/png_writer.h"
 #include "platform/ui/button.h"
@@ -28,14 +29,7 @@ const char* const kClipViewRoutine = "ClipView";
 // Pictures of one second get a running number after the first.
 constexpr int kMostSameNames = 1000;
 
-void setActive(const tl::Ref<tl::Object>& object, bool active) {
-    if (tl::Object* o = object.get()) o->setActive(active);
-}
-
-template <class T>
-void setActive(const tl::Ref<T>& component, bool active) {
-    if (T* c = component.get()) c->object().setActive(active);
-}
+using tl::setActive;
 
 // Every `pattern` in `text` becomes `value`; what was put in is not searched again.
 void replaceAll(std::string& text, const std::string& pattern, const std::string& value) {

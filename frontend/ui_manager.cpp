@@ -11,6 +11,7 @@
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
+#include "platform/core/set_active.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/selectable.h"
@@ -27,13 +28,7 @@
 
 namespace {
 
-void setActive(const tl::Ref<tl::Object>& object, bool active) {
-    if (tl::Object* o = object.get()) o->setActive(active);
-}
-
-void setActive(const tl::Ref<tl::Text>& label, bool active) {
-    if (tl::Text* t = label.get()) t->object().setActive(active);
-}
+using tl::setActive;
 
 const char* const kCharacterSelectionScene = "CharacterSelection";
 
@@ -203,8 +198,7 @@ void UIManager::refreshDailyRewardBtn() {
 void UIManager::GrabDailyReward() {
     Quarnel::DailyRewardController* daily = Quarnel::DailyRewardController::Instance();
     if (!daily || !daily->CanRewardNow()) return;
-    const int r = world().random().range(daily->minRewardValue, daily->maxRewardValue + 1);
-    ShowRewardUI(r / 5 * 5);
+    ShowRewardUI(daily->GetRandomReward() / 5 * 5);
     daily->ResetNextRewardTime();
 }
 

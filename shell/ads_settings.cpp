@@ -1,11 +1,10 @@
 #include "shell/ads_settings.h"
 
 #include <memory>
-#include <utility>
 
-#include "platform/assets/assets.h"
 #include "platform/core/class_state.h"
 #include "platform/core/world.h"
+#include "shell/settings_asset.h"
 
 namespace AdsPackage {
 
@@ -14,14 +13,7 @@ struct AdsSettings::Statics {
 };
 
 AdsSettings& AdsSettings::Instance() {
-    Statics& s = tl::classState<Statics>();
-    if (!s.instance) {
-        if (auto loaded = tl::Assets::load<AdsSettings>(adsSettingsAssetName))
-            s.instance = std::make_unique<AdsSettings>(std::move(*loaded));
-        else
-            s.instance = std::make_unique<AdsSettings>();
-    }
-    return *s.instance;
+    return loadSettingsOnce(tl::classState<Statics>().instance, adsSettingsAssetName);
 }
 
 void AdsSettings::describe(tl::AssetFields& f) {

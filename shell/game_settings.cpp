@@ -3,12 +3,12 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/assets/assets.h"
 #include "platform/audio/clip_library.h"
 #include "platform/core/class_state.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs_store.h"
+#include "shell/settings_asset.h"
 
 namespace AdsPackage {
 
@@ -17,15 +17,7 @@ struct GameSettings::Statics {
 };
 
 GameSettings& GameSettings::Instance() {
-    Statics& s = tl::classState<Statics>();
-    if (!s.instance) {
-        // Without a usable asset the game runs on the defaults; that copy is never saved.
-        if (auto loaded = tl::Assets::load<GameSettings>(gameSettingsAssetName))
-            s.instance = std::make_unique<GameSettings>(std::move(*loaded));
-        else
-            s.instance = std::make_unique<GameSettings>();
-    }
-    return *s.instance;
+    return loadSettingsOnce(tl::classState<Statics>().instance, gameSettingsAssetName);
 }
 
 void GameSettings::describe(tl::AssetFields& f) {

@@ -155,7 +155,8 @@ void drawImage(ImDrawList& dl, const Image& image, Box box, PictureTextures& tex
     if (image.type() == Image::Type::Simple || image.fillAmount() >= 1) {
         // A turned element (a spinning sunburst, a shaking box) turns about its centre; its
         // children are placed as if it were not turned.
-        float turn = image.object().eulerAngles().z;
+        const Quat q = image.object().rotation();
+        float turn = std::abs(q.z) > 1e-6f ? image.object().eulerAngles().z : 0.0f;
         if (turn > 180) turn -= 360;
         if (std::abs(turn) > 0.01f) {
             const float a = -turn * std::numbers::pi_v<float> / 180;  // y-down on screen

@@ -24,6 +24,7 @@
 #include "scenes/main_scene.h"
 #include "services/coin_manager.h"
 #include "services/date_time_ticks.h"
+#include "tests/support/ui_click.h"
 
 using namespace std::chrono;
 using Quarnel::DailyRewardController;
@@ -318,11 +319,7 @@ TEST(DailyRewardInMain, AFreshInstallOffersARewardThatCreditsAMultipleOfFive) {
     ASSERT_TRUE(ui->dailyRewardBtn && ui->dailyRewardBtn->activeInHierarchy());
     EXPECT_EQ(ui->dailyRewardBtnText->text(), "GET REWARD!");
 
-    const auto centre = trunkline::elementCentre(w, "DailyRewardButton");
-    ASSERT_TRUE(centre);
-    w.input().queueTap(*centre);
-    w.frame();
-    w.frame();
+    ASSERT_TRUE(testsupport::click(w, "DailyRewardButton"));
     EXPECT_TRUE(ui->rewardUI->activeInHierarchy());
     EXPECT_EQ(Quarnel::CoinManager::Instance()->Coins(), 0) << "credited by the popup, later";
     const std::string caption = ui->dailyRewardBtnText->text();

@@ -26,6 +26,7 @@
 #include "services/coin_manager.h"
 #include "services/score_manager.h"
 #include "shell/animate_text.h"
+#include "tests/support/ui_click.h"
 
 using namespace tl;
 
@@ -49,15 +50,7 @@ class RunnerScreens : public ::testing::Test {
     bool active(const Ref<Text>& t) const { return t && t->object().activeInHierarchy(); }
     bool shown(const std::string& name) { return trunkline::isActiveElement(world_, name); }
 
-    // A click as a person makes it: press and release on the element, then a frame for the
-    // release to land.
-    void click(const std::string& name) {
-        const auto centre = trunkline::elementCentre(world_, name);
-        ASSERT_TRUE(centre) << name << " is not on screen";
-        world_.input().queueTap(*centre);
-        world_.frame();
-        world_.frame();
-    }
+    void click(const std::string& name) { testsupport::click(world_, name); }
     void runReal(double seconds) {
         const double until = world_.clock().realTime() + seconds;
         while (world_.clock().realTime() < until - 1e-9) world_.frame();

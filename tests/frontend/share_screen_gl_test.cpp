@@ -39,6 +39,7 @@
 #include "services/app_info.h"
 #include "services/score_manager.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/ui_click.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -310,10 +311,7 @@ TEST_F(ShareScreenGl, DesktopShareSavesTheCaptureAndCopiesTheMessage) {
     ASSERT_NE(picture, nullptr);
     showShareUI();
 
-    const auto centre = trunkline::elementCentre(*world_, "ShareSendButton");
-    ASSERT_TRUE(centre);
-    world_->input().queueTap(*centre);
-    world_->runFrames(2);
+    ASSERT_TRUE(testsupport::click(*world_, "ShareSendButton"));
 
     ASSERT_TRUE(Clipboard::available());
     EXPECT_EQ(Clipboard::text(), "Awesome! I've just scored 42 in Trunk Line! #TrunkLine");

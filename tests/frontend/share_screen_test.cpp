@@ -35,6 +35,7 @@
 #include "services/app_info.h"
 #include "services/score_manager.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/ui_click.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -104,15 +105,7 @@ class ShareScreen : public ::testing::Test {
     }
     bool screenShown() const { return shown(ui_->shareUI); }
 
-    // A click as a person makes it: press and release on the element, then a frame for the
-    // release to land.
-    void click(const std::string& name) {
-        const auto centre = trunkline::elementCentre(world_, name);
-        ASSERT_TRUE(centre) << name << " is not on screen";
-        world_.input().queueTap(*centre);
-        world_.frame();
-        world_.frame();
-    }
+    void click(const std::string& name) { testsupport::click(world_, name); }
     void runUntil(double gameTime) {
         while (world_.clock().gameTime() < gameTime - 1e-9) world_.frame();
     }
