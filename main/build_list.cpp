@@ -1,5 +1,7 @@
 #include "main/build_list.h"
 
+#include <cmath>
+
 #include "frontend/character.h"
 #include "frontend/character_manager.h"
 #include "frontend/character_scroller.h"
@@ -8,11 +10,13 @@
 #include "frontend/screenshot_sharer.h"
 #include "frontend/ui_manager.h"
 #include "main/runner_bot.h"
+#include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/text.h"
 #include "runner/game_manager.h"
+#include "runner/line_survey.h"
 #include "runner/parent_player_controller.h"
 #include "runner/player_controller.h"
 #include "runner/run_stats.h"
@@ -23,6 +27,13 @@
 #include "services/sound_manager.h"
 
 namespace trunkline {
+
+namespace {
+
+// How far ahead of the animal the summary counts branches and hurdles.
+constexpr float kHazardReach = 50;
+
+}  // namespace
 
 void registerScenes(tl::SceneRegistry& scenes) {
     scenes.add(scenes::kMainScene, scenes::buildMainScene);
@@ -91,6 +102,24 @@ void addSummaryFields(tl::World& world) {
         auto* m = GameManager::Instance();
         return SummaryValue(std::int64_t(m ? m->listTrunk.size() : 0));
     });
+    s.addField("lead", [] {
+        auto* m = GameManager::Instance();
+        return SummaryValue(double(m ? std::round(LineSurvey::lead(*m) * 10) / 10 : 0));
+    });
+    s.addField("hazards_ahead", [] {
+        auto* m = GameManager::Instance();
+        return SummaryValue(std::int64_t(m ? LineSurvey::hazardsAhead(*m, kHazardReach) : 0));
+    });
+    s.addField("animation", [] {
+        auto* m = GameManager::Instance();
+        PlayerController* p = m ? m->playerController.get() : nullptr;
+        const tl::Animator* a = p ? p->object().getInChildren<tl::Animator>() : nullptr;
+        if (!a) return SummaryValue(std::string());
+        // The animal's state, and whether its playback stands still.
+        return SummaryValue(a->currentStateName() + (a->speed == 0 ? " (stopped)" : ""));
+    });
+    s.addField("coins_placed",
+               [] { return SummaryValue(std::int64_t(GameManager::CoinsPlaced())); });
     s.addField("captured", [] {
         const Quarnel::ScreenshotSharer* sharer = Quarnel::ScreenshotSharer::Instance();
         const tl::Picture* shot = sharer ? sharer->CapturedScreenshot().get() : nullptr;

@@ -64,6 +64,8 @@ tl::Vec2 tapPoint(tl::World& world) {
 constexpr float kContactReach = 0.75f;
 // How far ahead the bot plans its turns.
 constexpr float kLookAhead = 7.0f;
+// A coin is only turned up when the obstacle after it is free on top then, or this far on.
+constexpr float kRoomAfterCoin = 2.5f;
 
 }  // namespace
 
@@ -72,6 +74,64 @@ RunnerBot::Side RunnerBot::sideComingUp(int turns, int direction) {
     // the forward side (they step up).
     const int shift = direction > 0 ? -turns : turns;
     return Side(((shift % 4) + 4) % 4);
+}
+
+void RunnerBot::lookForCoins(tl::World& world, float fromX, float toX) {
+    coins_.clear();
+    world.findAllWithTag("Gold", parts_);
+    for (tl::Object* coin : parts_) {
+        tl::Object* segment = segmentOf(*coin);
+        if (!segment) continue;
+        const float x = segment->position().x;
+        if (x < fromX || x > toX) continue;
+        coins_.push_back({x, sideOf(coin->position() - segment->position())});
+    }
+    std::sort(coins_.begin(), coins_.end(), [](const Coin& a, const Coin& b) { return a.x < b.x; });
+}
+
+// The side that comes up with one turn must be free on every segment the animal touches, or
+// the swinging branch hits it.
+bool RunnerBot::turnIsSafe(float px, int direction) const {
+    const Side comingUp = sideComingUp(1, direction);
+    for (const Obstacle& o : obstacles_)
+        if (std::abs(float(o.x) - px) <= kContactReach && o.blocked[comingUp]) return false;
+    return true;
+}
+
+bool RunnerBot::steerPastObstacle(float px, int direction, const Obstacle* next) {
+    if (!next || !next->blocked[Up]) return false;
+    // A coin on top before the obstacle is taken first, when there is room to turn after it.
+    for (const Coin& coin : coins_) {
+        if (coin.x <= px || coin.x >= float(next->x)) continue;
+        if (coin.side == Up && float(next->x) - coin.x >= kRoomAfterCoin) return true;
+        break;
+    }
+    int turnsNeeded = 0;
+    for (int k = 1; k <= 3; ++k) {
+        if (!next->blocked[sideComingUp(k, direction)]) {
+            turnsNeeded = k;
+            break;
+        }
+    }
+    if (turnsNeeded > 0 && turnIsSafe(px, direction)) tap_ = true;
+    return true;
+}
+
+bool RunnerBot::steerToCoin(float px, int direction, const Obstacle* next) {
+    for (const Coin& coin : coins_) {
+        if (coin.x <= px + kContactReach) continue;
+        // A branch before the coin comes first; the coin is left for the next look.
+        if (next && float(next->x) <= coin.x) return false;
+        if (coin.side == Up) return false;
+        // The obstacle after the coin must either be free on the side that will be on top, or
+        // far enough on to turn for it after the coin is taken.
+        if (next && next->blocked[coin.side] && float(next->x) - coin.x < kRoomAfterCoin)
+            return false;
+        if (!turnIsSafe(px, direction)) return false;
+        tap_ = true;
+        return true;
+    }
+    return false;
 }
 
 void RunnerBot::beforeFrame(tl::World& world) {
@@ -95,30 +155,18 @@ void RunnerBot::beforeFrame(tl::World& world) {
     const float px = player->object().position().x;
     lookAhead(world, px - kContactReach, px + kLookAhead);
     // The nearest obstacle still ahead of the animal decides the side to have on top.
-    const std::array<bool, 4>* next = nullptr;
+    const Obstacle* next = nullptr;
     for (const Obstacle& o : obstacles_) {
         if (o.x > px + kContactReach) {
-            next = &o.blocked;
+            next = &o;
             break;
         }
     }
-    if (!next || !(*next)[Up]) return;
-
     const int direction = player->dirRotate.x > 0 ? 1 : -1;
-    int turnsNeeded = 0;
-    for (int k = 1; k <= 3; ++k) {
-        if (!(*next)[sideComingUp(k, direction)]) {
-            turnsNeeded = k;
-            break;
-        }
-    }
-    if (turnsNeeded == 0) return;
-    // The side that comes up with this one turn must be free on every segment the animal
-    // touches, or the swinging branch hits it.
-    const Side comingUp = sideComingUp(1, direction);
-    for (const Obstacle& o : obstacles_) {
-        if (std::abs(float(o.x) - px) <= kContactReach && o.blocked[comingUp]) return;
-    }
+    lookForCoins(world, px, px + kLookAhead);
+    tap_ = false;
+    if (!steerPastObstacle(px, direction, next)) steerToCoin(px, direction, next);
+    if (!tap_) return;
     world.input().queueTap(tapPoint(world));
     lastTapFrame_ = frame;
 }

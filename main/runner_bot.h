@@ -1,8 +1,9 @@
 #pragma once
-// The --autoplay player of the runner. It looks at what a person sees: the branches on the
-// segments ahead and which side of the trunk they stick out of, whether the animal is held
-// up, whether a turn is under way and which way the line turns. It taps through the normal
-// input path. It never touches the random generator.
+// The --autoplay player of the runner. It looks at what a person sees: the branches and coins
+// on the segments ahead and which side of the trunk they are on, whether the animal is held
+// up, whether a turn is under way and which way the line turns. It turns branches out of the
+// way and, when nothing is in the way, coins on top. It taps through the normal input path.
+// It never touches the random generator.
 #include <array>
 #include <vector>
 
@@ -29,10 +30,22 @@ class RunnerBot : public Bot {
         int x;                        // the segment's position along the line
         std::array<bool, 4> blocked;  // by Side
     };
+    struct Coin {
+        float x;
+        Side side;
+    };
     void lookAhead(tl::World& world, float fromX, float toX);
+    void lookForCoins(tl::World& world, float fromX, float toX);
+    // Steers for the next obstacle; false when none is in the way.
+    bool steerPastObstacle(float px, int direction, const Obstacle* next);
+    // With no branch in the way: turns the nearest coin ahead on top, if that is safe.
+    bool steerToCoin(float px, int direction, const Obstacle* next);
+    bool turnIsSafe(float px, int direction) const;
 
     std::vector<tl::Object*> parts_;  // kept between frames: no allocation per frame
     std::vector<Obstacle> obstacles_;
+    std::vector<Coin> coins_;
+    bool tap_ = false;  // this frame's decision
     long long lastTapFrame_ = -1000;
     long long startTapFrame_ = -1000;
 };

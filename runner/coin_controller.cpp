@@ -21,27 +21,35 @@ void CoinController::onStart() {
     if (rotate) startRoutine(Rotate(), "Rotate");
 }
 
-// World height only: while the trunk line turns, x and z follow the turn.
-void CoinController::setHeight(float y) {
+// The bob is a world height above the coin's resting place on its segment. The resting place
+// turns with the line, so a coin that is bobbing while the line turns ends up on its new side
+// of the trunk instead of drifting away from it.
+void CoinController::setBobHeight(float offset) {
+    const tl::Object* segment = object().parent();
+    const tl::Vec3 rest = segment ? segment->transformPoint(restLocal_) : restLocal_;
+    object().setPosition(rest + tl::Vec3(0, offset, 0));
+}
+
+// World height only: x and z stay where they are.
+void CoinController::setWorldHeight(float y) {
     tl::Vec3 p = object().position();
     p.y = y;
     object().setPosition(p);
 }
 
 tl::Routine CoinController::Bounce() {
+    restLocal_ = object().localPosition();
     while (true) {
-        const float base = object().position().y;
-        const float top = base + kBounceHeight;
         for (float elapsed = 0; elapsed < kBounceHalfCycle;) {
             if (stop) co_return;
             elapsed += world().clock().deltaTime();
-            setHeight(tl::lerp(base, top, elapsed / kBounceHalfCycle));
+            setBobHeight(tl::lerp(0.0f, kBounceHeight, elapsed / kBounceHalfCycle));
             co_await tl::nextFrame();
         }
         for (float elapsed = 0; elapsed < kBounceHalfCycle;) {
             if (stop) co_return;
             elapsed += world().clock().deltaTime();
-            setHeight(tl::lerp(top, base, elapsed / kBounceHalfCycle));
+            setBobHeight(tl::lerp(kBounceHeight, 0.0f, elapsed / kBounceHalfCycle));
             co_await tl::nextFrame();
         }
     }
@@ -64,7 +72,7 @@ tl::Routine CoinController::Up() {
     const float top = base + kFlyHeight;
     for (float elapsed = 0; elapsed < kFlyTime;) {
         elapsed += world().clock().deltaTime();
-        setHeight(tl::lerp(base, top, elapsed / kFlyTime));
+        setWorldHeight(tl::lerp(base, top, elapsed / kFlyTime));
         co_await tl::nextFrame();
     }
     // Parked for later use; deactivating ends this routine once it returns.

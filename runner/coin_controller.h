@@ -2,6 +2,7 @@
 // Animates a gold pickup: bobs it up and down and spins it; GoUp sends it flying up and parks
 // it under the coin wallet.
 #include "platform/core/component.h"
+#include "platform/core/math.h"
 
 class CoinController : public tl::ComponentOf<CoinController> {
   public:
@@ -17,7 +18,9 @@ class CoinController : public tl::ComponentOf<CoinController> {
     tl::Routine Bounce();
     tl::Routine Rotate();
     tl::Routine Up();
-    void setHeight(float y);
+    void setBobHeight(float offset);
+    void setWorldHeight(float y);
 
     bool stop = false;
+    tl::Vec3 restLocal_{0, 0, 0};  // where the coin rests on its segment
 };

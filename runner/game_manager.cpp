@@ -74,6 +74,10 @@ int GameManager::GameCount() {
     return statics().gameCount;
 }
 
+int GameManager::CoinsPlaced() {
+    return statics().coinsPlaced;
+}
+
 // ---------------------------------------------------------------- state machine
 
 void GameManager::setGameState(GameState state) {
@@ -227,12 +231,14 @@ tl::Object* GameManager::spawnSegment(const tl::Vec3& at) {
 
 // ---------------------------------------------------------------- conveyor
 
-// Sweeps, one segment per step, the first segment the carrier has passed by more than a
-// unit. After a death, once the player has been set running again, it takes the death
-// branch instead: each step shortens the interval to minWaitTime (for good) and moves the
-// index one entry on without sliding anything, so the sweep never works through the dead
-// stretch later; once the index stands on the last entry it stops every sliding segment
-// (stopMoveTrunk) and looks again each frame, until a revive or a restart.
+// Sweeps every segment the carrier has passed by more than a unit: at top speed the carrier
+// covers more than one segment per step, and a sweep that lagged behind would fill the
+// spawner's cap with passed segments until nothing is placed ahead. After a death, once the
+// player has been set running again, it takes the death branch instead: each step shortens
+// the interval to minWaitTime (for good) and moves the index one entry on without sliding
+// anything, so the sweep never works through the dead stretch later; once the index stands on
+// the last entry it stops every sliding segment (stopMoveTrunk) and looks again each frame,
+// until a revive or a restart.
 tl::Routine GameManager::MoveAllTrunk() {
     currentMovingTrunkIndex = 0;
     while (true) {
@@ -242,20 +248,8 @@ tl::Routine GameManager::MoveAllTrunk() {
             continue;
         }
         if (_gameState != GameState::PreGameOver && _gameState != GameState::GameOver) {
-            tl::Object* c = carrier();
-            if (c && currentMovingTrunkIndex >= 0 &&
-                currentMovingTrunkIndex < int(listTrunk.size())) {
-                const tl::Ref<tl::Object> trunk = listTrunk[std::size_t(currentMovingTrunkIndex)];
-                if (tl::Object* t = trunk.get()) {
-                    if (c->position().x - t->position().x > 1) {
-                        startRoutine(MoveOneTrunk(trunk));
-                        ++currentMovingTrunkIndex;
-                    }
-                } else {
-                    // Already gone (nothing left to slide): step over it.
-                    ++currentMovingTrunkIndex;
-                }
-            }
+            if (tl::Object* c = carrier()) sweepPassedSegments(c->position().x);
+            forgetSweptSegments();
         } else {
             waitTimeMoveAndDestroyTrunk = minWaitTime;
             if (currentMovingTrunkIndex < int(listTrunk.size()) - 1) {
@@ -268,6 +262,39 @@ tl::Routine GameManager::MoveAllTrunk() {
         }
         co_await tl::seconds(waitTimeMoveAndDestroyTrunk);
     }
+}
+
+void GameManager::sweepPassedSegments(float carrierX) {
+    while (currentMovingTrunkIndex >= 0 && currentMovingTrunkIndex < int(listTrunk.size())) {
+        const tl::Ref<tl::Object> trunk = listTrunk[std::size_t(currentMovingTrunkIndex)];
+        if (tl::Object* t = trunk.get()) {
+            if (carrierX - t->position().x <= 1) return;
+            startRoutine(MoveOneTrunk(trunk));
+        }
+        // A segment already gone has nothing left to slide: it is stepped over.
+        ++currentMovingTrunkIndex;
+    }
+}
+
+// Swept segments are gone for good: their dead entries are dropped from the front now and
+// then, so the list stays as long as the line instead of growing for the whole run. Entries
+// the death branch passed over are still standing and stop the trim.
+void GameManager::forgetSweptSegments() {
+    if (currentMovingTrunkIndex < kSweptEntriesKept) return;
+    int dead = 0;
+    while (dead < currentMovingTrunkIndex && !listTrunk[std::size_t(dead)].alive()) ++dead;
+    if (dead == 0) return;
+    listTrunk.erase(listTrunk.begin(), listTrunk.begin() + dead);
+    currentMovingTrunkIndex -= dead;
+}
+
+void GameManager::shiftLine(float dx) {
+    const tl::Vec3 by{dx, 0, 0};
+    for (std::size_t i = 0; i < object().childCount(); ++i) {
+        tl::Object* segment = object().child(i);
+        segment->setPosition(segment->position() + by);
+    }
+    position += by;
 }
 
 // Slides one swept segment backwards until trunkExistTime has passed, then destroys it.
@@ -313,6 +340,8 @@ void GameManager::ReviveGame() {
         if (tl::Animator* animator = p->object().getInChildren<tl::Animator>()) {
             animator->setBool(Hash::Run, false);
             animator->play("Idle");
+            // A death behind the camera stopped the playback; the revived animal moves again.
+            animator->speed = 1;
         }
     }
 
@@ -436,6 +465,7 @@ void GameManager::placeCoin(const tl::Vec3& at) {
             world().spawn(*source, at + side.coinOffset, tl::quatFromEuler(side.coinRotation));
         copy.setParent(trunk);
         copy.setName(copy.name() + side.coinNameSuffix);
+        ++statics().coinsPlaced;
         return;
     }
 }

@@ -21,6 +21,7 @@ class GameManager : public tl::ComponentOf<GameManager> {
         tl::Ref<GameManager> instance;
         tl::Event<GameState, GameState> gameStateChanged;
         int gameCount = 0;
+        int coinsPlaced = 0;
         Statics() {
             gameStateChanged.add([](GameState, GameState) {});
         }
@@ -28,6 +29,8 @@ class GameManager : public tl::ComponentOf<GameManager> {
     static GameManager* Instance();
     static tl::Event<GameState, GameState>& GameStateChanged();
     static int GameCount();
+    // Coins placed on the line since the app started (for the run summary).
+    static int CoinsPlaced();
 
     GameState getGameState() const { return _gameState; }
     // A write that changes the value raises GameStateChanged(new, old) before it returns.
@@ -71,6 +74,14 @@ class GameManager : public tl::ComponentOf<GameManager> {
     void ReviveGame();
     void RevivedCallBack();
 
+    // Moves every segment of the line, and where the next one goes, by dx along x: the world
+    // is carried back towards the origin now and then so that coordinates stay small.
+    void shiftLine(float dx);
+
+    // Dead entries of swept segments are dropped from the front of listTrunk once this many
+    // have gathered.
+    static constexpr int kSweptEntriesKept = 64;
+
   protected:
     void onCreate() override;
     void onEnable() override;
@@ -83,6 +94,8 @@ class GameManager : public tl::ComponentOf<GameManager> {
     tl::Routine CRRestartGame(float delay);
     tl::Routine MoveAllTrunk();
     tl::Routine MoveOneTrunk(tl::Ref<tl::Object> trunk);
+    void sweepPassedSegments(float carrierX);
+    void forgetSweptSegments();
     tl::Routine RandomTrunkAndBranch();
     void obstacleStep();
     void createNewHurdles(int hurdleIndex);

@@ -65,10 +65,13 @@ void VisualHandler::dressTrunkLine() {
         tl::logError("Game Manager Missing!!!");
         return;
     }
+    if (!manager->firstTrunk) tl::logError("First Trunk Missing!!!");
+    // The line may be laid out already (the first segment and the first layout's copies):
+    // every segment standing now wears the pick too.
+    for (const tl::Ref<tl::Object>& segment : manager->listTrunk)
+        if (tl::Object* s = segment.get()) wear(s->get<tl::Renderer>(), material, "Trunk");
     if (tl::Object* first = manager->firstTrunk.get())
         wear(first->get<tl::Renderer>(), material, "First Trunk");
-    else
-        tl::logError("First Trunk Missing!!!");
     if (tl::Object* trunk = manager->trunkTemplate.get())
         wear(trunk->get<tl::Renderer>(), material, "Trunk Template");
     else

@@ -14,6 +14,7 @@
 #include "runner/camera_controller.h"
 #include "runner/distant_scenery.h"
 #include "runner/game_manager.h"
+#include "runner/origin_shifter.h"
 #include "runner/parent_player_controller.h"
 #include "runner/player_controller.h"
 #include "runner/run_stats.h"
@@ -55,7 +56,7 @@ tl::Object& buildSky(tl::World& world, tl::Object& camera) {
 
 // Two rows of soft cloud banks far behind and below the line, which runs through the sky
 // above them: calm, pale shapes that do not compete with the line.
-void buildScenery(tl::World& world) {
+tl::Object& buildScenery(tl::World& world) {
     tl::Object& scenery = world.create("Cloud Banks");
     auto& scroller = scenery.add<DistantScenery>();
     const float span = scroller.span;
@@ -83,6 +84,7 @@ void buildScenery(tl::World& world) {
             h.add<tl::Renderer>(mesh, material);
         }
     }
+    return scenery;
 }
 
 }  // namespace
@@ -162,7 +164,12 @@ void buildMainScene(tl::World& world) {
     visuals.changeColorSpeed = 1.5f;
     visuals.scoreThresholdValue = 15;
 
-    buildScenery(world);
+    tl::Object& scenery = buildScenery(world);
+    // Carries everything that stands along the line back towards the origin now and then.
+    auto& shifter = world.create("Origin Shifter").add<OriginShifter>();
+    shifter.gameManager = tl::Ref<GameManager>(manager);
+    shifter.movedObjects = {tl::Ref<tl::Object>(carrier), tl::Ref<tl::Object>(cameraObject)};
+    shifter.movedChildren = {tl::Ref<tl::Object>(scenery)};
     world.create("Run Stats").add<RunStats>();
     buildRunnerScreens(world, manager);
 }

@@ -201,7 +201,10 @@ RunnerTemplates runnerTemplates(tl::World& world) {
     t.coin = tl::Ref<tl::Object>(world.makeTemplate("Gold", [&](tl::Object& root) {
         root.setTag("Gold");
         root.add<tl::Renderer>(coinMesh(), goldMaterial()).setCastsShadow(true);
-        root.add<tl::SphereCollider>(0.3f).isTrigger = true;
+        // The coin's +z points at the trunk's axis on every side it is placed on, and the
+        // pickup reaches from the coin that way: an animal passing under a coin on top takes
+        // it at any height of its bob, while coins on the other sides stay out of reach.
+        root.add<tl::SphereCollider>(0.45f, Vec3(0, 0, 0.45f)).isTrigger = true;
         root.add<CoinController>();
     }));
 

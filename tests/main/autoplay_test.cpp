@@ -60,6 +60,9 @@ TEST_P(AutoplaySeed, ReachesABestScoreOfSixtyInFiveMinutes) {
     ASSERT_EQ(r.code, 0);
     EXPECT_GE(field(r.summary, "best"), 60) << r.summary;
     EXPECT_EQ(field(r.summary, "runs"), field(r.summary, "deaths") + 1) << r.summary;
+    // Coins are taken, not just placed: at least a third of them.
+    EXPECT_GT(field(r.summary, "coins"), 0) << r.summary;
+    EXPECT_GE(3 * field(r.summary, "coins"), field(r.summary, "coins_placed")) << r.summary;
     fs::remove_all(dir);
 }
 
@@ -78,5 +81,20 @@ TEST(Autoplay, TheSameRunTwiceGivesTheSameSummaryAndTheStoreAgrees) {
     EXPECT_EQ(store.getInt("HIGHSCORE", -1), field(first.summary, "best"));
     EXPECT_EQ(store.getInt("TotalGems", 0), field(first.summary, "coins"));
     store.close();
+    fs::remove_all(dir);
+}
+
+// At top speed the carrier outran the sweep: passed segments filled the spawner's cap and the
+// line ran out ahead of the animal after about eight minutes. Ten minutes on, the line must
+// still reach far ahead with hazards on it, and the list must be no longer than the line.
+TEST(Autoplay, TheLineNeverRunsOutAtTopSpeed) {
+    const fs::path dir = scratch("top-speed");
+    const RunResult r = play(3, 600, dir / "prefs.sqlite3");
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(field(r.summary, "speed"), 14) << r.summary;
+    EXPECT_GT(field(r.summary, "lead"), 200) << r.summary;
+    EXPECT_GT(field(r.summary, "hazards_ahead"), 2) << r.summary;
+    EXPECT_LT(field(r.summary, "list_trunk"), 400) << r.summary;
+    EXPECT_EQ(field(r.summary, "deaths"), 0) << r.summary;
     fs::remove_all(dir);
 }

@@ -100,3 +100,17 @@ TEST_F(RunnerLoopScript, AFreshInstallTakesTheDailyRewardAndCountsDownSixHours) 
     EXPECT_TRUE(caption.starts_with("\"REWARD IN 05:5") || caption == "\"REWARD IN 06:00:00\"")
         << caption;
 }
+
+// The unsteered animal is held up by a branch and lost behind the camera, which stops its
+// playback; after a revive it runs with its legs moving again.
+TEST_F(RunnerLoopScript, AnAnimalLostBehindTheCameraRunsAnimatedAfterARevive) {
+    seedGems(30);
+    const std::string dead = play(kStart, 3);
+    ASSERT_EQ(text(dead, "animation"), "\"Run (stopped)\"") << dead;
+
+    const std::string s =
+        play(std::string(kStart) + "?ReviveGemsButton click ReviveGemsButton\n", 11);
+    EXPECT_EQ(number(s, "revives"), 1) << s;
+    EXPECT_EQ(text(s, "state"), "\"Playing\"");
+    EXPECT_EQ(text(s, "animation"), "\"Run\"");
+}

@@ -550,6 +550,107 @@ TEST(GameManagerConveyor, ReviveRebuildsEightSegmentsBehindThePointOfDeath) {
     EXPECT_EQ(scene.animator().currentStateName(), "Run");
 }
 
+// An animal lost behind the camera has its playback stopped as it dies; revived, it must move.
+TEST(GameManagerConveyor, ReviveSetsAStoppedAnimationGoingAgain) {
+    LineScene scene;
+    scene.w.frame();
+    GameManager& m = scene.manager();
+    m.StartGame();
+    scene.run();
+    scene.animator().setBool(Hash::Run, true);
+    scene.w.runFrames(5);
+    scene.animator().speed = 0;
+    PlayerController::PlayerDie().raise();
+    scene.player().touchDisable = true;
+    scene.player().isPlayerRunning = true;
+    ASSERT_TRUE(scene.runUntil([&] { return m.stopMoveTrunk; }));
+
+    m.ReviveGame();
+    EXPECT_FLOAT_EQ(scene.animator().speed, 1);
+    m.RevivedCallBack();
+    scene.w.runFrames(3);
+    ASSERT_EQ(scene.animator().currentStateName(), "Run");
+    const float before = scene.animator().normalizedTime();
+    scene.w.runFrames(6);
+    EXPECT_GT(scene.animator().normalizedTime(), before) << "the run animation plays";
+}
+
+// The carrier at the runner's top pace (14 units per second of game time at a time scale of
+// 1.5) outruns a sweep of one segment per step; the line, the list and the revive must keep up.
+class TopSpeedLine : public ::testing::Test {
+  protected:
+    static constexpr float kTopSpeed = 21;
+
+    void SetUp() override {
+        scene.w.frame();
+        GameManager& m = scene.manager();
+        // What the speed-ups have made of the line by then.
+        m.maxNumberOfTrunk = 300;
+        m.trunkExistTime = 0.05f;
+        m.StartGame();
+        scene.run();
+        scene.animator().setBool(Hash::Run, true);
+    }
+    void runFor(double seconds) {
+        const double end = scene.w.clock().gameTime() + seconds;
+        while (scene.w.clock().gameTime() < end) {
+            tl::Vec3 at = scene.carrier().position();
+            at.x += kTopSpeed * scene.w.clock().deltaTime();
+            scene.carrier().setPosition(at);
+            scene.w.frame();
+        }
+    }
+    // Standing segments the carrier passed more than `by` units ago.
+    int standingBehind(float by) {
+        const float x = scene.carrier().position().x;
+        int n = 0;
+        for (const auto& ref : scene.manager().listTrunk)
+            if (ref && ref->position().x < x - by) ++n;
+        return n;
+    }
+
+    LineScene scene;
+};
+
+TEST_F(TopSpeedLine, EverySegmentPassedIsSweptAndTheLineStaysAhead) {
+    runFor(20);
+    // One sweep step (0.1 s) of travel plus the unit the sweep waits for, plus a slide.
+    EXPECT_EQ(standingBehind(1 + kTopSpeed * 0.1f + 1), 0);
+    GameManager& m = scene.manager();
+    const float lead = m.listTrunk.back()->position().x - scene.carrier().position().x;
+    EXPECT_GT(lead, 250) << "the spawner's cap must go to segments ahead, not behind";
+}
+
+TEST_F(TopSpeedLine, TheListStaysAsLongAsTheLine) {
+    runFor(60);  // about 1,260 segments placed
+    const std::size_t standing = scene.w.findAllWithTag("Trunk").size();
+    EXPECT_LE(scene.manager().listTrunk.size(), standing + GameManager::kSweptEntriesKept + 30);
+    // What is kept still reads in line order.
+    float lastX = -1e9f;
+    for (const auto& ref : scene.manager().listTrunk) {
+        if (!ref) continue;
+        EXPECT_GT(ref->position().x, lastX);
+        lastX = ref->position().x;
+    }
+}
+
+TEST_F(TopSpeedLine, AReviveRebuildsAtThePointOfDeath) {
+    runFor(20);
+    GameManager& m = scene.manager();
+    const float deathX = scene.carrier().position().x;
+    PlayerController::PlayerDie().raise();
+    scene.player().touchDisable = true;
+    scene.player().isPlayerRunning = true;  // the death animation is over
+    ASSERT_TRUE(scene.runUntil([&] { return m.stopMoveTrunk; }, 2000));
+    m.ReviveGame();
+    // The frontmost rebuilt segment lies where the first standing one was: next to the animal.
+    ASSERT_NE(scene.segment(7), nullptr);
+    const float p0 = scene.segment(7)->position().x;
+    EXPECT_LE(p0, deathX);
+    EXPECT_GE(p0, deathX - (1 + kTopSpeed * 0.1f + 1));
+    EXPECT_NEAR(scene.carrier().position().x, p0 - 8, 1e-3f);
+}
+
 // ============================================================== generation
 
 // Scene values for the placement tests: frequencies, the segment limit and hurdle kinds.

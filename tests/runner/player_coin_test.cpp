@@ -1,5 +1,5 @@
-// Gold pickups: bobbing in world height, spinning two degrees a frame, and flying up to be
-// parked under the coin wallet.
+// Gold pickups: bobbing in world height over their resting place, spinning two degrees a
+// frame, and flying up to be parked under the coin wallet.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,15 +55,32 @@ TEST_F(CoinTest, BobsHalfAUnitUpAndBackEverySecond) {
     }
 }
 
-TEST_F(CoinTest, BobbingKeepsToWorldHeightWhileTheLineTurns) {
+// The bob is a world height over the coin's resting place, and the resting place turns with
+// the line: a coin bobbing on top while the line turns goes on bobbing on its new side.
+TEST_F(CoinTest, BobbingFollowsTheRestingPlaceWhenTheLineTurns) {
     coin->rotate = false;
     frames(8);
     holder->setEulerAngles({90, 0, 0});  // the trunk line turns under the pickup
-    const Vec3 turned = gold->position();
     frames(1);
-    EXPECT_NEAR(gold->position().y, 1 + 0.5f * 9 / 16, 1e-5f);
-    EXPECT_NEAR(gold->position().x, turned.x, 1e-5f);
-    EXPECT_NEAR(gold->position().z, turned.z, 1e-5f);
+    // (2, 1, 0) turned a quarter about x is (2, 0, 1); the bob is 9/16 of the way up.
+    EXPECT_TRUE(tl::test::near(gold->position(), {2, 0.5f * 9 / 16, 1}, 1e-5f))
+        << gold->position().x << " " << gold->position().y << " " << gold->position().z;
+}
+
+// Turns at any point of the bob never carry the coin away from the trunk.
+TEST_F(CoinTest, ManyTurnsNeverDriftTheCoinAwayFromItsSide) {
+    coin->rotate = false;
+    float angle = 0;
+    for (int frame = 1; frame <= 400; ++frame) {
+        if (frame % 7 == 0) holder->setEulerAngles({angle += 90, 0, 0});
+        frames(1);
+        const Vec3 rest = holder->transformPoint({2, 1, 0});
+        const Vec3 off = gold->position() - rest;
+        ASSERT_NEAR(off.x, 0, 1e-4f) << "frame " << frame;
+        ASSERT_NEAR(off.z, 0, 1e-4f) << "frame " << frame;
+        ASSERT_GE(off.y, -1e-4f) << "frame " << frame;
+        ASSERT_LE(off.y, 0.5f + 1e-4f) << "frame " << frame;
+    }
 }
 
 TEST_F(CoinTest, WithoutBounceItOnlySpinsTwoDegreesPerFrame) {

@@ -8,16 +8,23 @@
 
 #include "frontend/character.h"
 #include "main/runner_bot.h"
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/graphics.h"
+#include "platform/render/renderer.h"
+#include "runner/coin_controller.h"
 #include "runner/game_manager.h"
+#include "runner/origin_shifter.h"
 #include "runner/player_controller.h"
 #include "runner/run_stats.h"
+#include "services/coin_manager.h"
 #include "services/score_manager.h"
+#include "tests/support/vec_near.h"
 
 using namespace tl;
+using tl::test::near;
 
 namespace {
 
@@ -44,6 +51,16 @@ class MainScene : public ::testing::Test {
         }
         return world_.clock().gameTime() - start;
     }
+    GameManager& manager() { return *GameManager::Instance(); }
+    Object& carrier() { return *manager().parentPlayer; }
+    OriginShifter& shifter() { return *world_.findFirst<OriginShifter>(); }
+    int errorLines() {
+        int n = 0;
+        for (const LogLine& line : world_.log().recent())
+            if (line.level == LogLevel::Error) ++n;
+        return n;
+    }
+
     World world_;
 };
 
@@ -127,4 +144,133 @@ TEST(RunnerBot, KnowsWhichSideComesUp) {
     EXPECT_EQ(B::sideComingUp(1, -1), B::Forward);
     EXPECT_EQ(B::sideComingUp(2, -1), B::Down);
     EXPECT_EQ(B::sideComingUp(3, -1), B::Back);
+}
+
+// The bark is picked on the first frame, after the line's first sixteen segments stand.
+TEST_F(MainScene, TheFirstLayoutWearsTheBarkPickedForTheRun) {
+    world_.frame();
+    Renderer* model = manager().trunkTemplate->get<Renderer>();
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(manager().listTrunk.size(), 16u);
+    for (const auto& segment : manager().listTrunk) {
+        ASSERT_TRUE(segment);
+        EXPECT_EQ(segment->get<Renderer>()->sharedMaterial(), model->sharedMaterial())
+            << segment->name() << " at " << segment->position().x;
+    }
+    // Later segments wear it as well.
+    manager().StartGame();
+    world_.runSeconds(1);
+    EXPECT_EQ(manager().listTrunk.back()->get<Renderer>()->sharedMaterial(),
+              model->sharedMaterial());
+}
+
+// Coins as the line places them (resting 1.5 units out on a side, facing the axis), on a
+// plain segment ahead of the start, held at one height of the bob: the animal takes the one on
+// top wherever it is in its bob, and never one on another side.
+TEST_F(MainScene, TheAnimalTakesACoinOnTopAtAnyHeightOfItsBobAndNoOtherCoin) {
+    struct Case {
+        const char* side;
+        Vec3 rest;
+        Vec3 rotation;
+        float bob;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"up", {0, 1.5f, 0}, {90, 0, 0}, 0, true},
+        {"up", {0, 1.5f, 0}, {90, 0, 0}, 0.25f, true},
+        {"up", {0, 1.5f, 0}, {90, 0, 0}, 0.5f, true},
+        {"forward", {0, 0, 1.5f}, {180, 0, 0}, 0, false},
+        {"forward", {0, 0, 1.5f}, {180, 0, 0}, 0.5f, false},
+        {"backward", {0, 0, -1.5f}, {0, 0, 0}, 0.5f, false},
+        {"down", {0, -1.5f, 0}, {-90, 0, 0}, 0.5f, false},
+    };
+    for (const Case& c : cases) {
+        world_.loadSceneNow(scenes::kMainScene);
+        world_.frame();
+        Object* segment = manager().listTrunk[8].get();
+        ASSERT_NE(segment, nullptr);
+        Object& coin =
+            world_.spawn(*manager().coin, segment->position() + c.rest + Vec3(0, c.bob, 0),
+                         quatFromEuler(c.rotation));
+        coin.setParent(segment);
+        coin.get<CoinController>()->setEnabled(false);  // held at that height
+        const Ref<Object> ref(coin);
+        const int before = Quarnel::CoinManager::Instance()->Coins();
+        manager().StartGame();
+        const double end = world_.clock().gameTime() + 3;
+        while (carrier().position().x < segment->position().x + 0.9f &&
+               world_.clock().gameTime() < end)
+            world_.frame();
+        const std::string what =
+            std::string(c.side) + " coin at bob height " + std::to_string(c.bob);
+        EXPECT_EQ(!ref.alive(), c.taken) << what;
+        EXPECT_EQ(Quarnel::CoinManager::Instance()->Coins(), before + (c.taken ? 1 : 0)) << what;
+    }
+}
+
+// Carried back towards the origin, the run looks exactly as it did: everything along the line
+// moves by the same whole distance.
+TEST_F(MainScene, ShiftingBackMovesTheLineCarrierCameraAndSceneryTogether) {
+    world_.frame();
+    manager().StartGame();
+    world_.runSeconds(3);
+    Camera* camera = world_.graphics().mainCamera();
+    Object& animal = manager().playerController->object();
+    const Vec3 animalOnScreen = camera->worldToScreen(animal.position());
+    const float carrierX = carrier().position().x;
+    const float cameraX = camera->object().position().x;
+    const float nextX = manager().position.x;
+    std::vector<std::pair<Ref<Object>, Vec3>> segments;
+    for (const auto& ref : manager().listTrunk)
+        if (ref) segments.emplace_back(ref, ref->position());
+    ASSERT_GT(segments.size(), 30u);
+    const Object* scenery = shifter().movedChildren.at(0).get();
+    ASSERT_NE(scenery, nullptr);
+    const Vec3 cloud = scenery->child(0)->position();
+
+    shifter().shiftDistance = 64;
+    shifter().shiftBack();
+    EXPECT_EQ(shifter().shifts, 1);
+    EXPECT_FLOAT_EQ(carrier().position().x, carrierX - 64);
+    EXPECT_FLOAT_EQ(camera->object().position().x, cameraX - 64);
+    EXPECT_FLOAT_EQ(manager().position.x, nextX - 64);
+    for (const auto& [segment, at] : segments)
+        EXPECT_TRUE(near(segment->position(), at - Vec3(64, 0, 0), 1e-4f)) << segment->name();
+    EXPECT_TRUE(near(scenery->child(0)->position(), cloud - Vec3(64, 0, 0), 1e-4f));
+    const Vec3 after = camera->worldToScreen(animal.position());
+    EXPECT_NEAR(after.x, animalOnScreen.x, 1e-2f);
+    EXPECT_NEAR(after.y, animalOnScreen.y, 1e-2f);
+}
+
+TEST_F(MainScene, TheShiftWaitsForPlainRunning) {
+    world_.frame();
+    manager().StartGame();
+    world_.runSeconds(3);  // the carrier is past x = 16 by now
+    ASSERT_GT(carrier().position().x, 16);
+    shifter().shiftDistance = 16;
+    manager().setGameState(GameState::Paused);
+    world_.runFrames(5);
+    EXPECT_EQ(shifter().shifts, 0) << "paused";
+    manager().setGameState(GameState::Playing);
+    world_.frame();
+    EXPECT_EQ(shifter().shifts, 1);
+    EXPECT_LT(carrier().position().x, 16);
+}
+
+// A long run with the shift made small: many shifts, no death, coins taken, nothing reported.
+TEST_F(MainScene, TheBotPlaysOnAcrossManyShifts) {
+    world_.frame();
+    shifter().shiftDistance = 64;
+    trunkline::RunnerBot bot;
+    float farthest = 0;
+    const double took = runUntilDeath(120, [&] {
+        bot.beforeFrame(world_);
+        farthest = std::max(farthest, carrier().position().x);
+    });
+    EXPECT_GE(took, 120) << "the bot died after " << took << " s";
+    EXPECT_GT(shifter().shifts, 10);
+    // A shift may wait half a second for a coin's sparkle to fade.
+    EXPECT_LT(farthest, 64 + 11);
+    EXPECT_GT(Quarnel::CoinManager::Instance()->Coins(), 0);
+    EXPECT_EQ(errorLines(), 0);
 }
