@@ -336,6 +336,9 @@ void UIManager::GameManager_GameStateChanged(GameState newState, GameState) {
             setActive(pauseBtn, false);
             break;
         case GameState::GameOver:
+            // The game is decided: no offer may open or run out over the game-over dialog.
+            cancelInvoke("showReviveDialog");
+            if (reviveDecisionTimeRoutine != 0) cancelReviveDecisionRoutine();
             setActive(reviveDialog, false);
             setActive(gameFailDialog, true);
             invoke("RestartGame", gameFailTime + 0.5f, [this] { RestartGame(); });

@@ -451,3 +451,36 @@ TEST_F(RunnerScreens, TheShareScreenHoldsTheRestartUntilItIsClosed) {
     runReal(0.3);
     EXPECT_EQ(RunStats::totals().runs, runs + 1);
 }
+
+// Ending the game through the close button stops the decision countdown: it neither ends the
+// game a second time nor restarts the scene under the share screen.
+TEST_F(RunnerScreens, ClosingTheOfferStopsItsCountdownWhileTheShareScreenIsOpen) {
+    load();
+    dieAndWaitForOffer();
+    const int runs = RunStats::totals().runs;
+    click("ReviveCloseButton");
+    EXPECT_FALSE(active(ui_->reviveDecisionRemaingTimeText));
+    click("ShareButton");
+    runReal(12);  // well past the end the countdown would have had
+    // The old scene's objects are gone after a reload, so nothing more is looked at then.
+    ASSERT_EQ(RunStats::totals().runs, runs) << "the share screen holds the next run";
+    EXPECT_TRUE(active(ui_->shareUI));
+    EXPECT_TRUE(active(ui_->gameFailDialog));
+    EXPECT_FALSE(active(ui_->reviveDialog));
+    EXPECT_EQ(secondsLeft(), "8") << "the countdown stood still from the close";
+    EXPECT_EQ(GameManager::GameCount(), 1);
+    click("ShareCloseButton");
+    runReal(0.3);
+    EXPECT_EQ(RunStats::totals().runs, runs + 1);
+}
+
+// A game ended before the offer opens keeps it closed: the game-over dialog stays alone.
+TEST_F(RunnerScreens, AGameEndedBeforeTheOfferOpensNeverOpensIt) {
+    load();
+    dieOnce();
+    ui_->EndGame();
+    runReal(2.5);  // the offer was due 2 s after the death; the scene reloads at 2.7 s
+    EXPECT_FALSE(active(ui_->reviveDialog));
+    EXPECT_TRUE(active(ui_->gameFailDialog));
+    EXPECT_EQ(UIManager::ReviveOffers(), 0);
+}

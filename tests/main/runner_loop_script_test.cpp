@@ -100,3 +100,20 @@ TEST_F(RunnerLoopScript, AFreshInstallTakesTheDailyRewardAndCountsDownSixHours) 
     EXPECT_TRUE(caption.starts_with("\"REWARD IN 05:5") || caption == "\"REWARD IN 06:00:00\"")
         << caption;
 }
+
+// Closing the offer ends the game; the share screen opened from the game-over dialog then
+// holds the next run until it is closed, also past the end the offer's countdown would have had.
+TEST_F(RunnerLoopScript, TheShareScreenAfterClosingTheOfferHoldsTheRestartUntilClosed) {
+    const std::string shared = std::string(kStart) +
+                               "?ReviveCloseButton click ReviveCloseButton\n"
+                               "?ShareButton click ShareButton\n";
+    const std::string held = play(shared + "+10.3 quit\n", 30);
+    EXPECT_EQ(number(held, "runs"), 1) << held;
+    EXPECT_EQ(text(held, "state"), "\"GameOver\"");
+    EXPECT_EQ(number(held, "game_count"), 1);
+
+    const std::string closed = play(shared + "+10.3 click ShareCloseButton\n+1 quit\n", 30);
+    EXPECT_EQ(number(closed, "runs"), 2) << closed;
+    EXPECT_EQ(text(closed, "state"), "\"Prepare\"");
+    EXPECT_EQ(number(closed, "game_count"), 1);
+}
