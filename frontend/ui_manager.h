@@ -116,6 +116,7 @@ class UIManager : public tl::ComponentOf<UIManager> {
     void showReviveDialog();
     tl::Routine showReviveDecisionCountDown(float delay, std::vector<std::string> reviveCounting);
     tl::Routine showReviveCounting(float delay, std::vector<std::string> reviveCounting);
+    tl::Routine realSecondsOutsidePause(double seconds);
     void ShowDailyRewardBtn();
     void refreshDailyRewardBtn();
     void UpdateMuteButtons();
@@ -126,7 +127,8 @@ class UIManager : public tl::ComponentOf<UIManager> {
     int shownScore_ = -1;
     int shownBest_ = -1;
     int shownCoins_ = -1;
-    long long shownRewardSeconds_ = -2;
-    bool restartAfterShare_ =
-        false;  // the share screen holds the automatic restart  // -1: "GET REWARD!" is up
+    long long shownRewardSeconds_ = -2;  // -1: "GET REWARD!" is up
+    bool restartAfterShare_ = false;     // the share screen holds the automatic restart
+    // What resume goes back to: the run, or the count after a revive.
+    GameState stateBeforePause_ = GameState::Playing;
 };

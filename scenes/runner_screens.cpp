@@ -243,6 +243,11 @@ void buildRunnerScreens(tl::World& world, GameManager& manager) {
         .add(ui, &UIManager::HideSettingsUI);
     ui.settingsUI = tl::Ref<tl::Object>(settings);
 
+    // The count after a revive; under the pause dialog, which holds it.
+    tl::Object& counting = element(world, root, "Revive Counting", {800, 360}, {0, 60});
+    ui.reviveCountingText =
+        tl::Ref<tl::Text>(text(world, counting, "3", 260, tl::TextAlignment::MiddleCenter, kGold));
+
     // Pause.
     tl::Object& pauseDialog = fill(world, root, "Pause Dialog");
     tl::Object& pauseBox = dialog(world, pauseDialog, {820, 420}, "PAUSED");
@@ -285,10 +290,6 @@ void buildRunnerScreens(tl::World& world, GameManager& manager) {
         .onClick()
         .add(ui, &UIManager::HideNotEnoughGemsDialog);
     ui.notEnoughGemsDialog = tl::Ref<tl::Object>(notEnough);
-
-    tl::Object& counting = element(world, root, "Revive Counting", {800, 360}, {0, 60});
-    ui.reviveCountingText =
-        tl::Ref<tl::Text>(text(world, counting, "3", 260, tl::TextAlignment::MiddleCenter, kGold));
 
     // Game over.
     tl::Object& fail = fill(world, root, "Game Fail Dialog");

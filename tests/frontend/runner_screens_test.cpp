@@ -484,3 +484,54 @@ TEST_F(RunnerScreens, AGameEndedBeforeTheOfferOpensNeverOpensIt) {
     EXPECT_TRUE(active(ui_->gameFailDialog));
     EXPECT_EQ(UIManager::ReviveOffers(), 0);
 }
+
+// A pause during the "3", "2", "1", "Go!" count holds the count; resume goes back to the
+// count, which goes on where it stood, and the run goes on only after "Go!".
+TEST_F(RunnerScreens, APauseDuringTheReviveCountHoldsTheCount) {
+    world_.prefs().setInt("TotalGems", scenes::kRevivePrice);
+    load();
+    dieAndWaitForOffer();
+    click("ReviveGemsButton");
+    ASSERT_EQ(manager().getGameState(), GameState::Revive);
+    runReal(1.5);  // "3" is up, "2" is half a second away
+    ASSERT_TRUE(active(ui_->reviveCountingText));
+    ASSERT_EQ(ui_->reviveCountingText->text(), "3");
+    click("PauseButton");
+    runReal(10);
+    EXPECT_EQ(manager().getGameState(), GameState::Paused);
+    EXPECT_EQ(ui_->reviveCountingText->text(), "3") << "the count stands still";
+    EXPECT_FLOAT_EQ(world_.clock().timeScale(), 0);
+    EXPECT_FLOAT_EQ(world_.audio().masterVolume(), 0);
+    EXPECT_TRUE(active(ui_->pauseDialog));
+    EXPECT_FALSE(manager().playerController->isPlayerRunning);
+    // The held "3" stays under the dialog: a later sibling is drawn over an earlier one.
+    const Object* counting = ui_->reviveCountingText->object().parent();
+    ASSERT_EQ(counting->parent(), ui_->pauseDialog->parent());
+    EXPECT_GT(ui_->pauseDialog->siblingIndex(), counting->siblingIndex());
+
+    AnimalSpeedHandler::Instance()->currentTimeScaleValue = 1.2f;
+    click("ResumeButton");
+    EXPECT_EQ(manager().getGameState(), GameState::Revive) << "back to the count";
+    EXPECT_FLOAT_EQ(world_.clock().timeScale(), 1.2f);
+    EXPECT_FALSE(active(ui_->pauseDialog));
+    const double resumedAt = world_.clock().realTime();
+    std::vector<std::pair<std::string, double>> steps;
+    while (manager().getGameState() == GameState::Revive &&
+           world_.clock().realTime() - resumedAt < 8) {
+        world_.frame();
+        if (active(ui_->reviveCountingText) && ui_->reviveCountingText->text() != "3" &&
+            (steps.empty() || steps.back().first != ui_->reviveCountingText->text()))
+            steps.push_back(
+                {ui_->reviveCountingText->text(), world_.clock().realTime() - resumedAt});
+    }
+    ASSERT_EQ(steps.size(), 3u) << "one count, not a second one from the start";
+    const char* expected[] = {"2", "1", "Go!"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(steps[i].first, expected[i]);
+        EXPECT_NEAR(steps[i].second, i + 0.5, 0.05) << expected[i];
+    }
+    EXPECT_EQ(manager().getGameState(), GameState::Playing);
+    EXPECT_NEAR(world_.clock().realTime() - resumedAt, 3.5, 0.05);
+    EXPECT_TRUE(manager().playerController->isPlayerRunning);
+    EXPECT_EQ(ReviveHandler::Revives(), 1);
+}

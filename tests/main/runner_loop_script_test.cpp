@@ -117,3 +117,28 @@ TEST_F(RunnerLoopScript, TheShareScreenAfterClosingTheOfferHoldsTheRestartUntilC
     EXPECT_EQ(text(closed, "state"), "\"Prepare\"");
     EXPECT_EQ(number(closed, "game_count"), 1);
 }
+
+// A pause during the "3", "2", "1", "Go!" count after a revive holds it; resume goes on with
+// the count where it stood, and the run goes on only after "Go!". The gem revive starts the
+// five-second count; the pause comes 1.5 s into it.
+TEST_F(RunnerLoopScript, APauseDuringTheReviveCountHoldsItUntilResume) {
+    const std::string paused = std::string(kStart) +
+                               "?ReviveGemsButton click ReviveGemsButton\n"
+                               "+1.5 click PauseButton\n";
+    seedGems(30);
+    const std::string held = play(paused + "+6 quit\n", 30);
+    EXPECT_EQ(text(held, "state"), "\"Paused\"") << held;
+    EXPECT_EQ(number(held, "time_scale"), 0);
+    EXPECT_EQ(number(held, "master_volume"), 0);
+
+    seedGems(30);
+    const std::string counting = play(paused + "+6 click ResumeButton\n+3 quit\n", 30);
+    EXPECT_EQ(text(counting, "state"), "\"Revive\"") << "3.5 s of the count are left";
+    EXPECT_EQ(number(counting, "master_volume"), 1);
+
+    seedGems(30);
+    const std::string running = play(paused + "+6 click ResumeButton\n+4 quit\n", 30);
+    EXPECT_EQ(text(running, "state"), "\"Playing\"") << running;
+    EXPECT_EQ(number(running, "time_scale"), 1);
+    EXPECT_EQ(number(running, "revives"), 1);
+}
