@@ -345,7 +345,7 @@ void UIManager::GameManager_GameStateChanged(GameState newState, GameState oldSt
             cancelInvoke("showReviveDialog");
             if (reviveDecisionTimeRoutine != 0) cancelReviveDecisionRoutine();
             setActive(reviveDialog, false);
-            setActive(gameFailDialog, true);
+            showGameFailDialog();
             invoke("RestartGame", gameFailTime + 0.5f, [this] { RestartGame(); });
             break;
         case GameState::Revive:
@@ -392,8 +392,19 @@ tl::Routine UIManager::showReviveDecisionCountDown(float delay,
 void UIManager::reviveOptionRejected() {
     cancelReviveDecisionRoutine();
     setActive(reviveDialog, false);
-    setActive(gameFailDialog, true);
+    showGameFailDialog();
     invoke("RestartGame", 2.0f, [this] { RestartGame(); });
+}
+
+void UIManager::showGameFailDialog() {
+    const Quarnel::ScoreManager* scores = Quarnel::ScoreManager::Instance();
+    if (!scores) tl::logError("Score Manager Missing!!!");
+    if (tl::Text* text = gameFailScoreText.get())
+        text->setText(std::to_string(scores ? scores->Score() : 0));
+    if (tl::Text* text = gameFailBestText.get())
+        text->setText(std::to_string(scores ? scores->HighScore() : 0));
+    setActive(gameFailNewBest, scores && scores->HasNewHighScore());
+    setActive(gameFailDialog, true);
 }
 
 void UIManager::cancelReviveDecisionRoutine() {

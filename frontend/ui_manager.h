@@ -62,6 +62,11 @@ class UIManager : public tl::ComponentOf<UIManager> {
     float gameFailTime = 2;
     tl::Ref<tl::Object> pauseDialog;
     tl::Ref<tl::Object> pauseBtn;
+    // The game-fail dialog's lines, filled as it opens: this run's score, the best score and
+    // the "NEW BEST" badge, which shows only when this run beat the best stored before it.
+    tl::Ref<tl::Text> gameFailScoreText;
+    tl::Ref<tl::Text> gameFailBestText;
+    tl::Ref<tl::Object> gameFailNewBest;
 
     // Buttons.
     void StartGame();
@@ -117,6 +122,7 @@ class UIManager : public tl::ComponentOf<UIManager> {
     tl::Routine showReviveDecisionCountDown(float delay, std::vector<std::string> reviveCounting);
     tl::Routine showReviveCounting(float delay, std::vector<std::string> reviveCounting);
     tl::Routine realSecondsOutsidePause(double seconds);
+    void showGameFailDialog();
     void ShowDailyRewardBtn();
     void refreshDailyRewardBtn();
     void UpdateMuteButtons();

@@ -535,3 +535,50 @@ TEST_F(RunnerScreens, APauseDuringTheReviveCountHoldsTheCount) {
     EXPECT_TRUE(manager().playerController->isPlayerRunning);
     EXPECT_EQ(ReviveHandler::Revives(), 1);
 }
+
+// The game-fail dialog shows this run's score and the best, with "NEW BEST" only when the run
+// beat the stored best; so it does on each way the dialog opens.
+TEST_F(RunnerScreens, TheGameFailDialogShowsTheScoreTheBestAndANewBest) {
+    struct Case {
+        const char* control;  // nullptr: the offer runs out
+        int storedBest;
+    };
+    for (const Case c :
+         {Case{"ReviveCloseButton", 0}, Case{"ReviveDeclineButton", 0}, Case{nullptr, 0},
+          Case{"ReviveCloseButton", 400}, Case{"ReviveDeclineButton", 400}, Case{nullptr, 400}}) {
+        SCOPED_TRACE(std::string(c.control ? c.control : "the offer runs out")
+                         .append(", best ")
+                         .append(std::to_string(c.storedBest)));
+        world_.prefs().setInt("HIGHSCORE", c.storedBest);
+        load();
+        dieAndWaitForOffer();
+        EXPECT_FALSE(active(ui_->gameFailDialog));
+        if (c.control)
+            click(c.control);
+        else
+            runReal(8.1);
+        ASSERT_TRUE(active(ui_->gameFailDialog));
+        const int score = Quarnel::ScoreManager::Instance()->Score();
+        ASSERT_GT(score, 0);
+        ASSERT_LT(score, 400);
+        EXPECT_TRUE(shown("GameFailScore"));
+        EXPECT_TRUE(shown("GameFailBest"));
+        EXPECT_EQ(ui_->gameFailScoreText->text(), std::to_string(score));
+        EXPECT_EQ(ui_->gameFailBestText->text(),
+                  std::to_string(c.storedBest == 0 ? score : c.storedBest));
+        EXPECT_EQ(shown("GameFailNewBest"), c.storedBest == 0);
+    }
+}
+
+// The unsteered animal of a fresh world dies at two points: a stored best of two is only
+// equalled, which is no new best.
+TEST_F(RunnerScreens, ARunThatOnlyEqualsTheBestShowsNoNewBest) {
+    world_.prefs().setInt("HIGHSCORE", 2);
+    load();
+    dieAndWaitForOffer();
+    ASSERT_EQ(Quarnel::ScoreManager::Instance()->Score(), 2);
+    click("ReviveDeclineButton");
+    EXPECT_EQ(ui_->gameFailScoreText->text(), "2");
+    EXPECT_EQ(ui_->gameFailBestText->text(), "2");
+    EXPECT_FALSE(shown("GameFailNewBest"));
+}

@@ -142,3 +142,31 @@ TEST_F(RunnerLoopScript, APauseDuringTheReviveCountHoldsItUntilResume) {
     EXPECT_EQ(number(running, "time_scale"), 1);
     EXPECT_EQ(number(running, "revives"), 1);
 }
+
+// The game-fail dialog shows this run's score and the best, with "NEW BEST" when the run set
+// it: on a fresh install the first run does, a run under a higher stored best does not.
+TEST_F(RunnerLoopScript, TheGameFailDialogShowsTheScoreTheBestAndANewBest) {
+    const std::string declined = std::string(kStart) +
+                                 "?ReviveDeclineButton click ReviveDeclineButton\n"
+                                 "+0.5 quit\n";
+    const auto quoted = [](const std::string& value) {
+        return std::string("\"").append(value).append("\"");
+    };
+    const std::string first = play(declined, 30);
+    EXPECT_EQ(text(first, "fail_score"), quoted(text(first, "score"))) << first;
+    EXPECT_GT(number(first, "score"), 0);
+    EXPECT_EQ(text(first, "fail_best"), quoted(text(first, "score")));
+    EXPECT_EQ(text(first, "fail_new_best"), "true");
+
+    seedInt("HIGHSCORE", 250);
+    const std::string under =
+        play(std::string(kStart) + "?ReviveCloseButton click ReviveCloseButton\n+0.5 quit\n", 30);
+    EXPECT_EQ(text(under, "fail_score"), quoted(text(under, "score"))) << under;
+    EXPECT_EQ(text(under, "fail_best"), "\"250\"");
+    EXPECT_EQ(text(under, "fail_new_best"), "false");
+
+    // While the run goes on, before any death, the dialog is closed and shows nothing.
+    const std::string playing = play(kStart, 1);
+    EXPECT_EQ(text(playing, "fail_score"), "\"\"") << playing;
+    EXPECT_EQ(text(playing, "fail_new_best"), "false");
+}
