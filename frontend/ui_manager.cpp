@@ -344,6 +344,7 @@ void UIManager::GameManager_GameStateChanged(GameState newState, GameState oldSt
             // The game is decided: no offer may open or run out over the game-over dialog.
             cancelInvoke("showReviveDialog");
             if (reviveDecisionTimeRoutine != 0) cancelReviveDecisionRoutine();
+            reviveOfferOpen_ = false;
             setActive(reviveDialog, false);
             showGameFailDialog();
             invoke("RestartGame", gameFailTime + 0.5f, [this] { RestartGame(); });
@@ -353,6 +354,7 @@ void UIManager::GameManager_GameStateChanged(GameState newState, GameState oldSt
             if (oldState == GameState::Paused) break;
             // However the revive was paid, the decision countdown must not end the run now.
             if (reviveDecisionTimeRoutine != 0) cancelReviveDecisionRoutine();
+            reviveOfferOpen_ = false;
             setActive(reviveDialog, false);
             startRoutine(showReviveCounting(1.0f, {"3", "2", "1", "Go!"}));
             setActive(pauseBtn, true);
@@ -362,6 +364,7 @@ void UIManager::GameManager_GameStateChanged(GameState newState, GameState oldSt
 
 void UIManager::showReviveDialog() {
     ++tl::classState<Statics>().reviveOffers;
+    reviveOfferOpen_ = true;
     setActive(reviveDialog, true);
     reviveDecisionTimeRoutine =
         startRoutine(showReviveDecisionCountDown(1.0f, {"8", "7", "6", "5", "4", "3", "2", "1"}));
@@ -391,6 +394,7 @@ tl::Routine UIManager::showReviveDecisionCountDown(float delay,
 
 void UIManager::reviveOptionRejected() {
     cancelReviveDecisionRoutine();
+    reviveOfferOpen_ = false;
     setActive(reviveDialog, false);
     showGameFailDialog();
     invoke("RestartGame", 2.0f, [this] { RestartGame(); });

@@ -102,6 +102,8 @@ class UIManager : public tl::ComponentOf<UIManager> {
     // The revive offer.
     void reviveOptionRejected();
     void cancelReviveDecisionRoutine();
+    // From the moment the offer opens until it is answered, runs out or the game ends.
+    bool isReviveOfferOpen() const { return reviveOfferOpen_; }
 
     void GameManager_GameStateChanged(GameState newState, GameState oldState);
     void OnScoreUpdated(int newScore);
@@ -135,6 +137,7 @@ class UIManager : public tl::ComponentOf<UIManager> {
     int shownCoins_ = -1;
     long long shownRewardSeconds_ = -2;  // -1: "GET REWARD!" is up
     bool restartAfterShare_ = false;     // the share screen holds the automatic restart
+    bool reviveOfferOpen_ = false;
     // What resume goes back to: the run, or the count after a revive.
     GameState stateBeforePause_ = GameState::Playing;
 };

@@ -536,6 +536,59 @@ TEST_F(RunnerScreens, APauseDuringTheReviveCountHoldsTheCount) {
     EXPECT_EQ(ReviveHandler::Revives(), 1);
 }
 
+// One death buys one revive: a gem revive while the revive video plays leaves the finished
+// video nothing to pay, and a gem revive asked for outside an open offer takes no coins.
+TEST_F(RunnerScreens, AGemReviveDuringTheReviveVideoIsTheOnlyRevive) {
+    world_.prefs().setInt("TotalGems", 2 * scenes::kRevivePrice);
+    load();
+    ads().setDelay(30);
+    dieAndWaitForOffer();
+    click("ReviveVideoButton");
+    ASSERT_TRUE(ads().isShowing());
+    click("ReviveGemsButton");
+    ASSERT_EQ(manager().getGameState(), GameState::Revive);
+    const std::size_t line = manager().listTrunk.size();
+    ads().finishNow();
+    world_.frame();
+    EXPECT_EQ(ReviveHandler::Revives(), 1);
+    EXPECT_EQ(manager().listTrunk.size(), line) << "the line is rebuilt once";
+    EXPECT_EQ(Quarnel::CoinManager::Instance()->Coins(), scenes::kRevivePrice);
+
+    for (GameState state : {GameState::Revive, GameState::Playing}) {
+        SCOPED_TRACE(gameStateName(state));
+        manager().setGameState(state);
+        ReviveHandler::Instance()->reviveThroughGems(scenes::kRevivePrice);
+        EXPECT_EQ(manager().getGameState(), state);
+        EXPECT_EQ(world_.prefs().getInt("TotalGems", -1), scenes::kRevivePrice)
+            << "refused, unpaid";
+        EXPECT_EQ(ReviveHandler::Revives(), 1);
+    }
+}
+
+// An offer ended while its video plays is not revived when the video finishes after all.
+TEST_F(RunnerScreens, AVideoFinishingAfterTheOfferEndedRevivesNothing) {
+    struct Case {
+        const char* control;
+        GameState after;
+    };
+    for (const Case c : {Case{"ReviveDeclineButton", GameState::PreGameOver},
+                         Case{"ReviveCloseButton", GameState::GameOver}}) {
+        SCOPED_TRACE(c.control);
+        load();
+        ads().setDelay(30);
+        const int revives = ReviveHandler::Revives();
+        dieAndWaitForOffer();
+        click("ReviveVideoButton");
+        click(c.control);
+        ads().finishNow();
+        world_.frame();
+        EXPECT_EQ(manager().getGameState(), c.after);
+        EXPECT_EQ(ReviveHandler::Revives(), revives);
+        EXPECT_TRUE(active(ui_->gameFailDialog));
+        EXPECT_FALSE(active(ui_->reviveCountingText));
+    }
+}
+
 // The game-fail dialog shows this run's score and the best, with "NEW BEST" only when the run
 // beat the stored best; so it does on each way the dialog opens.
 TEST_F(RunnerScreens, TheGameFailDialogShowsTheScoreTheBestAndANewBest) {

@@ -143,6 +143,24 @@ TEST_F(RunnerLoopScript, APauseDuringTheReviveCountHoldsItUntilResume) {
     EXPECT_EQ(number(running, "revives"), 1);
 }
 
+// One death buys at most one revive: a gem revive while the revive video plays leaves the
+// finished video nothing to pay, and declining while it plays leaves it nothing either.
+TEST_F(RunnerLoopScript, OneDeathIsRevivedAtMostOnce) {
+    const std::string video = std::string(kStart) + "?ReviveVideoButton click ReviveVideoButton\n";
+    seedGems(60);
+    const std::string gems =
+        play(video + "+0.2 click ReviveGemsButton\n+3 quit\n", 30, {"--ads", "finished"});
+    EXPECT_EQ(number(gems, "revives"), 1) << gems;
+    EXPECT_EQ(number(gems, "total_gems"), 30) << "one price taken";
+    EXPECT_EQ(text(gems, "state"), "\"Revive\"");
+
+    const std::string declined =
+        play(video + "+0.2 click ReviveDeclineButton\n+1.5 quit\n", 30, {"--ads", "finished"});
+    EXPECT_EQ(number(declined, "revives"), 0) << declined;
+    EXPECT_EQ(text(declined, "state"), "\"PreGameOver\"");
+    EXPECT_NE(text(declined, "fail_score"), "\"\"") << "the game-fail dialog stays up";
+}
+
 // The game-fail dialog shows this run's score and the best, with "NEW BEST" when the run set
 // it: on a fresh install the first run does, a run under a higher stored best does not.
 TEST_F(RunnerLoopScript, TheGameFailDialogShowsTheScoreTheBestAndANewBest) {
