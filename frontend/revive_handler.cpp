@@ -2,6 +2,7 @@
 
 #include "frontend/ui_manager.h"
 #include "platform/audio/audio_player.h"
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs_store.h"
 #include "runner/game_manager.h"
@@ -26,6 +27,7 @@ void ReviveHandler::onStart() {
 }
 
 void ReviveHandler::reviveThroughGems(int gems) {
+    if (!reviveOffered()) return;
     const int balance = world().prefs().getInt(Quarnel::CoinManager::TOTAL_GEMS, 0);
     if (balance < gems) {
         if (UIManager* ui = UIManager::Instance()) ui->ShowNotEnoughGemsDialog();
@@ -41,7 +43,19 @@ void ReviveHandler::reviveThroughGems(int gems) {
 }
 
 void ReviveHandler::reviveThroughVideo() {
-    revive();
+    if (reviveOffered()) revive();
+}
+
+// One death buys at most one revive, and only while its offer is open: a video that ends
+// after a gem revive, a decline or the end of the game pays nothing, and takes nothing.
+bool ReviveHandler::reviveOffered() const {
+    const GameManager* manager = GameManager::Instance();
+    const UIManager* ui = UIManager::Instance();
+    if (manager && manager->getGameState() == GameState::PreGameOver &&
+        (!ui || ui->isReviveOfferOpen()))
+        return true;
+    tl::logDebug("Revive refused: no revive offer is open");
+    return false;
 }
 
 void ReviveHandler::revive() {

@@ -28,5 +28,6 @@ class ReviveHandler : public tl::ComponentOf<ReviveHandler> {
     void onStart() override;
 
   private:
+    bool reviveOffered() const;
     void revive();
 };

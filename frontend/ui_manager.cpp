@@ -230,8 +230,11 @@ void UIManager::UpdateMuteButtons() {
 }
 
 void UIManager::pauseGame() {
+    GameManager* manager = gameManager.get();
+    if (manager && manager->getGameState() != GameState::Paused)
+        stateBeforePause_ = manager->getGameState();
     world().clock().setTimeScale(0);
-    if (GameManager* manager = gameManager.get()) manager->setGameState(GameState::Paused);
+    if (manager) manager->setGameState(GameState::Paused);
     setActive(pauseDialog, true);
     world().audio().setMasterVolume(0);
 }
@@ -240,7 +243,9 @@ void UIManager::resumeGame() {
     const AnimalSpeedHandler* pace = AnimalSpeedHandler::Instance();
     world().clock().setTimeScale(pace ? pace->currentTimeScaleValue : 1);
     setActive(pauseDialog, false);
-    if (GameManager* manager = gameManager.get()) manager->setGameState(GameState::Playing);
+    if (GameManager* manager = gameManager.get();
+        manager && manager->getGameState() == GameState::Paused)
+        manager->setGameState(stateBeforePause_);
     if (world().prefs().getInt(AdsPackage::PrefsConstants::SOUND_TOGGLE, 1) == 1)
         world().audio().setMasterVolume(1);
 }
@@ -323,7 +328,7 @@ void UIManager::OnScoreUpdated(int) {
     if (tl::Animator* animator = scoreAnimator.get()) animator->play("NewScore");
 }
 
-void UIManager::GameManager_GameStateChanged(GameState newState, GameState) {
+void UIManager::GameManager_GameStateChanged(GameState newState, GameState oldState) {
     switch (newState) {
         case GameState::Prepare:
         case GameState::Paused:
@@ -336,13 +341,20 @@ void UIManager::GameManager_GameStateChanged(GameState newState, GameState) {
             setActive(pauseBtn, false);
             break;
         case GameState::GameOver:
+            // The game is decided: no offer may open or run out over the game-over dialog.
+            cancelInvoke("showReviveDialog");
+            if (reviveDecisionTimeRoutine != 0) cancelReviveDecisionRoutine();
+            reviveOfferOpen_ = false;
             setActive(reviveDialog, false);
-            setActive(gameFailDialog, true);
+            showGameFailDialog();
             invoke("RestartGame", gameFailTime + 0.5f, [this] { RestartGame(); });
             break;
         case GameState::Revive:
+            // Back from a pause, the count that was held goes on by itself.
+            if (oldState == GameState::Paused) break;
             // However the revive was paid, the decision countdown must not end the run now.
             if (reviveDecisionTimeRoutine != 0) cancelReviveDecisionRoutine();
+            reviveOfferOpen_ = false;
             setActive(reviveDialog, false);
             startRoutine(showReviveCounting(1.0f, {"3", "2", "1", "Go!"}));
             setActive(pauseBtn, true);
@@ -352,6 +364,7 @@ void UIManager::GameManager_GameStateChanged(GameState newState, GameState) {
 
 void UIManager::showReviveDialog() {
     ++tl::classState<Statics>().reviveOffers;
+    reviveOfferOpen_ = true;
     setActive(reviveDialog, true);
     reviveDecisionTimeRoutine =
         startRoutine(showReviveDecisionCountDown(1.0f, {"8", "7", "6", "5", "4", "3", "2", "1"}));
@@ -381,9 +394,21 @@ tl::Routine UIManager::showReviveDecisionCountDown(float delay,
 
 void UIManager::reviveOptionRejected() {
     cancelReviveDecisionRoutine();
+    reviveOfferOpen_ = false;
     setActive(reviveDialog, false);
-    setActive(gameFailDialog, true);
+    showGameFailDialog();
     invoke("RestartGame", 2.0f, [this] { RestartGame(); });
+}
+
+void UIManager::showGameFailDialog() {
+    const Quarnel::ScoreManager* scores = Quarnel::ScoreManager::Instance();
+    if (!scores) tl::logError("Score Manager Missing!!!");
+    if (tl::Text* text = gameFailScoreText.get())
+        text->setText(std::to_string(scores ? scores->Score() : 0));
+    if (tl::Text* text = gameFailBestText.get())
+        text->setText(std::to_string(scores ? scores->HighScore() : 0));
+    setActive(gameFailNewBest, scores && scores->HasNewHighScore());
+    setActive(gameFailDialog, true);
 }
 
 void UIManager::cancelReviveDecisionRoutine() {
@@ -394,13 +419,24 @@ void UIManager::cancelReviveDecisionRoutine() {
 
 tl::Routine UIManager::showReviveCounting(float delay, std::vector<std::string> reviveCounting) {
     for (const std::string& step : reviveCounting) {
-        co_await tl::realSeconds(delay);
+        co_await realSecondsOutsidePause(delay);
         setActive(reviveCountingText, true);
         if (tl::Text* text = reviveCountingText.get()) text->setText(step);
     }
-    co_await tl::realSeconds(1.0f);
+    co_await realSecondsOutsidePause(1.0f);
     setActive(reviveCountingText, false);
     if (GameManager* manager = GameManager::Instance()) manager->RevivedCallBack();
     const AnimalSpeedHandler* pace = AnimalSpeedHandler::Instance();
     world().clock().setTimeScale(pace ? pace->currentTimeScaleValue : 1);
+}
+
+// Real seconds, as the count after a revive takes them, that stand still while paused.
+tl::Routine UIManager::realSecondsOutsidePause(double seconds) {
+    for (double left = seconds; left > 1e-9;) {
+        const double from = world().clock().realTime();
+        co_await tl::nextFrame();
+        const GameManager* manager = gameManager.get();
+        if (!manager || manager->getGameState() != GameState::Paused)
+            left -= world().clock().realTime() - from;
+    }
 }

@@ -62,6 +62,11 @@ class UIManager : public tl::ComponentOf<UIManager> {
     float gameFailTime = 2;
     tl::Ref<tl::Object> pauseDialog;
     tl::Ref<tl::Object> pauseBtn;
+    // The game-fail dialog's lines, filled as it opens: this run's score, the best score and
+    // the "NEW BEST" badge, which shows only when this run beat the best stored before it.
+    tl::Ref<tl::Text> gameFailScoreText;
+    tl::Ref<tl::Text> gameFailBestText;
+    tl::Ref<tl::Object> gameFailNewBest;
 
     // Buttons.
     void StartGame();
@@ -97,6 +102,8 @@ class UIManager : public tl::ComponentOf<UIManager> {
     // The revive offer.
     void reviveOptionRejected();
     void cancelReviveDecisionRoutine();
+    // From the moment the offer opens until it is answered, runs out or the game ends.
+    bool isReviveOfferOpen() const { return reviveOfferOpen_; }
 
     void GameManager_GameStateChanged(GameState newState, GameState oldState);
     void OnScoreUpdated(int newScore);
@@ -116,6 +123,8 @@ class UIManager : public tl::ComponentOf<UIManager> {
     void showReviveDialog();
     tl::Routine showReviveDecisionCountDown(float delay, std::vector<std::string> reviveCounting);
     tl::Routine showReviveCounting(float delay, std::vector<std::string> reviveCounting);
+    tl::Routine realSecondsOutsidePause(double seconds);
+    void showGameFailDialog();
     void ShowDailyRewardBtn();
     void refreshDailyRewardBtn();
     void UpdateMuteButtons();
@@ -126,7 +135,9 @@ class UIManager : public tl::ComponentOf<UIManager> {
     int shownScore_ = -1;
     int shownBest_ = -1;
     int shownCoins_ = -1;
-    long long shownRewardSeconds_ = -2;
-    bool restartAfterShare_ =
-        false;  // the share screen holds the automatic restart  // -1: "GET REWARD!" is up
+    long long shownRewardSeconds_ = -2;  // -1: "GET REWARD!" is up
+    bool restartAfterShare_ = false;     // the share screen holds the automatic restart
+    bool reviveOfferOpen_ = false;
+    // What resume goes back to: the run, or the count after a revive.
+    GameState stateBeforePause_ = GameState::Playing;
 };

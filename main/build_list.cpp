@@ -136,6 +136,26 @@ void addSummaryFields(tl::World& world) {
         const Character* c = p ? p->object().getInChildren<Character>() : nullptr;
         return SummaryValue(std::string(c ? characterAnimalName(c->characterAnimal) : ""));
     });
+    // What the game-fail dialog shows; empty and false while it is closed.
+    const auto openFailDialog = []() -> const UIManager* {
+        const UIManager* ui = UIManager::Instance();
+        return ui && ui->gameFailDialog && ui->gameFailDialog->activeInHierarchy() ? ui : nullptr;
+    };
+    const auto shownText = [](const tl::Ref<tl::Text>& line) {
+        return SummaryValue(line ? line->text() : std::string());
+    };
+    s.addField("fail_score", [=] {
+        const UIManager* ui = openFailDialog();
+        return shownText(ui ? ui->gameFailScoreText : tl::Ref<tl::Text>());
+    });
+    s.addField("fail_best", [=] {
+        const UIManager* ui = openFailDialog();
+        return shownText(ui ? ui->gameFailBestText : tl::Ref<tl::Text>());
+    });
+    s.addField("fail_new_best", [=] {
+        const UIManager* ui = openFailDialog();
+        return SummaryValue(ui && ui->gameFailNewBest && ui->gameFailNewBest->activeInHierarchy());
+    });
 }
 
 }  // namespace trunkline

@@ -243,6 +243,11 @@ void buildRunnerScreens(tl::World& world, GameManager& manager) {
         .add(ui, &UIManager::HideSettingsUI);
     ui.settingsUI = tl::Ref<tl::Object>(settings);
 
+    // The count after a revive; under the pause dialog, which holds it.
+    tl::Object& counting = element(world, root, "Revive Counting", {800, 360}, {0, 60});
+    ui.reviveCountingText =
+        tl::Ref<tl::Text>(text(world, counting, "3", 260, tl::TextAlignment::MiddleCenter, kGold));
+
     // Pause.
     tl::Object& pauseDialog = fill(world, root, "Pause Dialog");
     tl::Object& pauseBox = dialog(world, pauseDialog, {820, 420}, "PAUSED");
@@ -286,22 +291,36 @@ void buildRunnerScreens(tl::World& world, GameManager& manager) {
         .add(ui, &UIManager::HideNotEnoughGemsDialog);
     ui.notEnoughGemsDialog = tl::Ref<tl::Object>(notEnough);
 
-    tl::Object& counting = element(world, root, "Revive Counting", {800, 360}, {0, 60});
-    ui.reviveCountingText =
-        tl::Ref<tl::Text>(text(world, counting, "3", 260, tl::TextAlignment::MiddleCenter, kGold));
-
-    // Game over.
+    // Game over: this run's score and the best side by side, as in the HUD, with a badge
+    // under them when this run set the best.
     tl::Object& fail = fill(world, root, "Game Fail Dialog");
-    tl::Object& failBox = dialog(world, fail, {860, 520}, "GAME OVER");
-    tl::Object& failText = element(world, failBox, "Game Fail Text", {760, 100}, {0, 20});
-    text(world, failText, "Get ready for the next run...", 40, tl::TextAlignment::MiddleCenter,
+    tl::Object& failBox = dialog(world, fail, {860, 640}, "GAME OVER");
+    tl::Object& failScore = element(world, failBox, "GameFailScore", {340, 170}, {-200, 80});
+    tl::Object& failScoreCaption =
+        element(world, failScore, "Game Fail Score Caption", {340, 50}, {0, 55});
+    text(world, failScoreCaption, "SCORE", 36);
+    tl::Object& failScoreValue =
+        element(world, failScore, "Game Fail Score Value", {340, 110}, {0, -25});
+    ui.gameFailScoreText = tl::Ref<tl::Text>(text(world, failScoreValue, "0", 96));
+    tl::Object& failBest = element(world, failBox, "GameFailBest", {340, 170}, {200, 80});
+    tl::Object& failBestCaption =
+        element(world, failBest, "Game Fail Best Caption", {340, 50}, {0, 55});
+    text(world, failBestCaption, "BEST", 36, tl::TextAlignment::MiddleCenter, kGold);
+    tl::Object& failBestValue =
+        element(world, failBest, "Game Fail Best Value", {340, 110}, {0, -25});
+    ui.gameFailBestText = tl::Ref<tl::Text>(text(world, failBestValue, "0", 96));
+    tl::Object& newBest = element(world, failBox, "GameFailNewBest", {400, 70}, {0, -40});
+    text(world, newBest, "NEW BEST", 52, tl::TextAlignment::MiddleCenter, kGold);
+    ui.gameFailNewBest = tl::Ref<tl::Object>(newBest);
+    tl::Object& failText = element(world, failBox, "Game Fail Text", {760, 60}, {0, -110});
+    text(world, failText, "Get ready for the next run...", 36, tl::TextAlignment::MiddleCenter,
          kInk, false);
     tl::Button& restart =
-        button(world, failBox, "RestartButton", "Play again", {360, 110}, {-200, -150}, kGreen, 50);
+        button(world, failBox, "RestartButton", "Play again", {360, 110}, {-200, -220}, kGreen, 50);
     restart.onClick().add(ui, &UIManager::ButtonClickSound);
     restart.onClick().add(ui, &UIManager::RestartGame);
     tl::Button& shareButton =
-        button(world, failBox, "ShareButton", "Share", {300, 110}, {200, -150}, kBlue, 50);
+        button(world, failBox, "ShareButton", "Share", {300, 110}, {200, -220}, kBlue, 50);
     shareButton.onClick().add(ui, &UIManager::ButtonClickSound);
     shareButton.onClick().add(ui, &UIManager::ShowShareUI);
     ui.gameFailDialog = tl::Ref<tl::Object>(fail);

@@ -451,3 +451,187 @@ TEST_F(RunnerScreens, TheShareScreenHoldsTheRestartUntilItIsClosed) {
     runReal(0.3);
     EXPECT_EQ(RunStats::totals().runs, runs + 1);
 }
+
+// Ending the game through the close button stops the decision countdown: it neither ends the
+// game a second time nor restarts the scene under the share screen.
+TEST_F(RunnerScreens, ClosingTheOfferStopsItsCountdownWhileTheShareScreenIsOpen) {
+    load();
+    dieAndWaitForOffer();
+    const int runs = RunStats::totals().runs;
+    click("ReviveCloseButton");
+    EXPECT_FALSE(active(ui_->reviveDecisionRemaingTimeText));
+    click("ShareButton");
+    runReal(12);  // well past the end the countdown would have had
+    // The old scene's objects are gone after a reload, so nothing more is looked at then.
+    ASSERT_EQ(RunStats::totals().runs, runs) << "the share screen holds the next run";
+    EXPECT_TRUE(active(ui_->shareUI));
+    EXPECT_TRUE(active(ui_->gameFailDialog));
+    EXPECT_FALSE(active(ui_->reviveDialog));
+    EXPECT_EQ(secondsLeft(), "8") << "the countdown stood still from the close";
+    EXPECT_EQ(GameManager::GameCount(), 1);
+    click("ShareCloseButton");
+    runReal(0.3);
+    EXPECT_EQ(RunStats::totals().runs, runs + 1);
+}
+
+// A game ended before the offer opens keeps it closed: the game-over dialog stays alone.
+TEST_F(RunnerScreens, AGameEndedBeforeTheOfferOpensNeverOpensIt) {
+    load();
+    dieOnce();
+    ui_->EndGame();
+    runReal(2.5);  // the offer was due 2 s after the death; the scene reloads at 2.7 s
+    EXPECT_FALSE(active(ui_->reviveDialog));
+    EXPECT_TRUE(active(ui_->gameFailDialog));
+    EXPECT_EQ(UIManager::ReviveOffers(), 0);
+}
+
+// A pause during the "3", "2", "1", "Go!" count holds the count; resume goes back to the
+// count, which goes on where it stood, and the run goes on only after "Go!".
+TEST_F(RunnerScreens, APauseDuringTheReviveCountHoldsTheCount) {
+    world_.prefs().setInt("TotalGems", scenes::kRevivePrice);
+    load();
+    dieAndWaitForOffer();
+    click("ReviveGemsButton");
+    ASSERT_EQ(manager().getGameState(), GameState::Revive);
+    runReal(1.5);  // "3" is up, "2" is half a second away
+    ASSERT_TRUE(active(ui_->reviveCountingText));
+    ASSERT_EQ(ui_->reviveCountingText->text(), "3");
+    click("PauseButton");
+    runReal(10);
+    EXPECT_EQ(manager().getGameState(), GameState::Paused);
+    EXPECT_EQ(ui_->reviveCountingText->text(), "3") << "the count stands still";
+    EXPECT_FLOAT_EQ(world_.clock().timeScale(), 0);
+    EXPECT_FLOAT_EQ(world_.audio().masterVolume(), 0);
+    EXPECT_TRUE(active(ui_->pauseDialog));
+    EXPECT_FALSE(manager().playerController->isPlayerRunning);
+    // The held "3" stays under the dialog: a later sibling is drawn over an earlier one.
+    const Object* counting = ui_->reviveCountingText->object().parent();
+    ASSERT_EQ(counting->parent(), ui_->pauseDialog->parent());
+    EXPECT_GT(ui_->pauseDialog->siblingIndex(), counting->siblingIndex());
+
+    AnimalSpeedHandler::Instance()->currentTimeScaleValue = 1.2f;
+    click("ResumeButton");
+    EXPECT_EQ(manager().getGameState(), GameState::Revive) << "back to the count";
+    EXPECT_FLOAT_EQ(world_.clock().timeScale(), 1.2f);
+    EXPECT_FALSE(active(ui_->pauseDialog));
+    const double resumedAt = world_.clock().realTime();
+    std::vector<std::pair<std::string, double>> steps;
+    while (manager().getGameState() == GameState::Revive &&
+           world_.clock().realTime() - resumedAt < 8) {
+        world_.frame();
+        if (active(ui_->reviveCountingText) && ui_->reviveCountingText->text() != "3" &&
+            (steps.empty() || steps.back().first != ui_->reviveCountingText->text()))
+            steps.push_back(
+                {ui_->reviveCountingText->text(), world_.clock().realTime() - resumedAt});
+    }
+    ASSERT_EQ(steps.size(), 3u) << "one count, not a second one from the start";
+    const char* expected[] = {"2", "1", "Go!"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(steps[i].first, expected[i]);
+        EXPECT_NEAR(steps[i].second, i + 0.5, 0.05) << expected[i];
+    }
+    EXPECT_EQ(manager().getGameState(), GameState::Playing);
+    EXPECT_NEAR(world_.clock().realTime() - resumedAt, 3.5, 0.05);
+    EXPECT_TRUE(manager().playerController->isPlayerRunning);
+    EXPECT_EQ(ReviveHandler::Revives(), 1);
+}
+
+// One death buys one revive: a gem revive while the revive video plays leaves the finished
+// video nothing to pay, and a gem revive asked for outside an open offer takes no coins.
+TEST_F(RunnerScreens, AGemReviveDuringTheReviveVideoIsTheOnlyRevive) {
+    world_.prefs().setInt("TotalGems", 2 * scenes::kRevivePrice);
+    load();
+    ads().setDelay(30);
+    dieAndWaitForOffer();
+    click("ReviveVideoButton");
+    ASSERT_TRUE(ads().isShowing());
+    click("ReviveGemsButton");
+    ASSERT_EQ(manager().getGameState(), GameState::Revive);
+    const std::size_t line = manager().listTrunk.size();
+    ads().finishNow();
+    world_.frame();
+    EXPECT_EQ(ReviveHandler::Revives(), 1);
+    EXPECT_EQ(manager().listTrunk.size(), line) << "the line is rebuilt once";
+    EXPECT_EQ(Quarnel::CoinManager::Instance()->Coins(), scenes::kRevivePrice);
+
+    for (GameState state : {GameState::Revive, GameState::Playing}) {
+        SCOPED_TRACE(gameStateName(state));
+        manager().setGameState(state);
+        ReviveHandler::Instance()->reviveThroughGems(scenes::kRevivePrice);
+        EXPECT_EQ(manager().getGameState(), state);
+        EXPECT_EQ(world_.prefs().getInt("TotalGems", -1), scenes::kRevivePrice)
+            << "refused, unpaid";
+        EXPECT_EQ(ReviveHandler::Revives(), 1);
+    }
+}
+
+// An offer ended while its video plays is not revived when the video finishes after all.
+TEST_F(RunnerScreens, AVideoFinishingAfterTheOfferEndedRevivesNothing) {
+    struct Case {
+        const char* control;
+        GameState after;
+    };
+    for (const Case c : {Case{"ReviveDeclineButton", GameState::PreGameOver},
+                         Case{"ReviveCloseButton", GameState::GameOver}}) {
+        SCOPED_TRACE(c.control);
+        load();
+        ads().setDelay(30);
+        const int revives = ReviveHandler::Revives();
+        dieAndWaitForOffer();
+        click("ReviveVideoButton");
+        click(c.control);
+        ads().finishNow();
+        world_.frame();
+        EXPECT_EQ(manager().getGameState(), c.after);
+        EXPECT_EQ(ReviveHandler::Revives(), revives);
+        EXPECT_TRUE(active(ui_->gameFailDialog));
+        EXPECT_FALSE(active(ui_->reviveCountingText));
+    }
+}
+
+// The game-fail dialog shows this run's score and the best, with "NEW BEST" only when the run
+// beat the stored best; so it does on each way the dialog opens.
+TEST_F(RunnerScreens, TheGameFailDialogShowsTheScoreTheBestAndANewBest) {
+    struct Case {
+        const char* control;  // nullptr: the offer runs out
+        int storedBest;
+    };
+    for (const Case c :
+         {Case{"ReviveCloseButton", 0}, Case{"ReviveDeclineButton", 0}, Case{nullptr, 0},
+          Case{"ReviveCloseButton", 400}, Case{"ReviveDeclineButton", 400}, Case{nullptr, 400}}) {
+        SCOPED_TRACE(std::string(c.control ? c.control : "the offer runs out")
+                         .append(", best ")
+                         .append(std::to_string(c.storedBest)));
+        world_.prefs().setInt("HIGHSCORE", c.storedBest);
+        load();
+        dieAndWaitForOffer();
+        EXPECT_FALSE(active(ui_->gameFailDialog));
+        if (c.control)
+            click(c.control);
+        else
+            runReal(8.1);
+        ASSERT_TRUE(active(ui_->gameFailDialog));
+        const int score = Quarnel::ScoreManager::Instance()->Score();
+        ASSERT_GT(score, 0);
+        ASSERT_LT(score, 400);
+        EXPECT_TRUE(shown("GameFailScore"));
+        EXPECT_TRUE(shown("GameFailBest"));
+        EXPECT_EQ(ui_->gameFailScoreText->text(), std::to_string(score));
+        EXPECT_EQ(ui_->gameFailBestText->text(),
+                  std::to_string(c.storedBest == 0 ? score : c.storedBest));
+        EXPECT_EQ(shown("GameFailNewBest"), c.storedBest == 0);
+    }
+}
+
+// The unsteered animal of a fresh world dies at two points: a stored best of two is only
+// equalled, which is no new best.
+TEST_F(RunnerScreens, ARunThatOnlyEqualsTheBestShowsNoNewBest) {
+    world_.prefs().setInt("HIGHSCORE", 2);
+    load();
+    dieAndWaitForOffer();
+    ASSERT_EQ(Quarnel::ScoreManager::Instance()->Score(), 2);
+    click("ReviveDeclineButton");
+    EXPECT_EQ(ui_->gameFailScoreText->text(), "2");
+    EXPECT_EQ(ui_->gameFailBestText->text(), "2");
+    EXPECT_FALSE(shown("GameFailNewBest"));
+}

@@ -114,3 +114,91 @@ TEST_F(RunnerLoopScript, AnAnimalLostBehindTheCameraRunsAnimatedAfterARevive) {
     EXPECT_EQ(text(s, "state"), "\"Playing\"");
     EXPECT_EQ(text(s, "animation"), "\"Run\"");
 }
+
+// Closing the offer ends the game; the share screen opened from the game-over dialog then
+// holds the next run until it is closed, also past the end the offer's countdown would have had.
+TEST_F(RunnerLoopScript, TheShareScreenAfterClosingTheOfferHoldsTheRestartUntilClosed) {
+    const std::string shared = std::string(kStart) +
+                               "?ReviveCloseButton click ReviveCloseButton\n"
+                               "?ShareButton click ShareButton\n";
+    const std::string held = play(shared + "+10.3 quit\n", 30);
+    EXPECT_EQ(number(held, "runs"), 1) << held;
+    EXPECT_EQ(text(held, "state"), "\"GameOver\"");
+    EXPECT_EQ(number(held, "game_count"), 1);
+
+    const std::string closed = play(shared + "+10.3 click ShareCloseButton\n+1 quit\n", 30);
+    EXPECT_EQ(number(closed, "runs"), 2) << closed;
+    EXPECT_EQ(text(closed, "state"), "\"Prepare\"");
+    EXPECT_EQ(number(closed, "game_count"), 1);
+}
+
+// A pause during the "3", "2", "1", "Go!" count after a revive holds it; resume goes on with
+// the count where it stood, and the run goes on only after "Go!". The gem revive starts the
+// five-second count; the pause comes 1.5 s into it.
+TEST_F(RunnerLoopScript, APauseDuringTheReviveCountHoldsItUntilResume) {
+    const std::string paused = std::string(kStart) +
+                               "?ReviveGemsButton click ReviveGemsButton\n"
+                               "+1.5 click PauseButton\n";
+    seedGems(30);
+    const std::string held = play(paused + "+6 quit\n", 30);
+    EXPECT_EQ(text(held, "state"), "\"Paused\"") << held;
+    EXPECT_EQ(number(held, "time_scale"), 0);
+    EXPECT_EQ(number(held, "master_volume"), 0);
+
+    seedGems(30);
+    const std::string counting = play(paused + "+6 click ResumeButton\n+3 quit\n", 30);
+    EXPECT_EQ(text(counting, "state"), "\"Revive\"") << "3.5 s of the count are left";
+    EXPECT_EQ(number(counting, "master_volume"), 1);
+
+    seedGems(30);
+    const std::string running = play(paused + "+6 click ResumeButton\n+4 quit\n", 30);
+    EXPECT_EQ(text(running, "state"), "\"Playing\"") << running;
+    EXPECT_EQ(number(running, "time_scale"), 1);
+    EXPECT_EQ(number(running, "revives"), 1);
+}
+
+// One death buys at most one revive: a gem revive while the revive video plays leaves the
+// finished video nothing to pay, and declining while it plays leaves it nothing either.
+TEST_F(RunnerLoopScript, OneDeathIsRevivedAtMostOnce) {
+    const std::string video = std::string(kStart) + "?ReviveVideoButton click ReviveVideoButton\n";
+    seedGems(60);
+    const std::string gems =
+        play(video + "+0.2 click ReviveGemsButton\n+3 quit\n", 30, {"--ads", "finished"});
+    EXPECT_EQ(number(gems, "revives"), 1) << gems;
+    EXPECT_EQ(number(gems, "total_gems"), 30) << "one price taken";
+    EXPECT_EQ(text(gems, "state"), "\"Revive\"");
+
+    const std::string declined =
+        play(video + "+0.2 click ReviveDeclineButton\n+1.5 quit\n", 30, {"--ads", "finished"});
+    EXPECT_EQ(number(declined, "revives"), 0) << declined;
+    EXPECT_EQ(text(declined, "state"), "\"PreGameOver\"");
+    EXPECT_NE(text(declined, "fail_score"), "\"\"") << "the game-fail dialog stays up";
+}
+
+// The game-fail dialog shows this run's score and the best, with "NEW BEST" when the run set
+// it: on a fresh install the first run does, a run under a higher stored best does not.
+TEST_F(RunnerLoopScript, TheGameFailDialogShowsTheScoreTheBestAndANewBest) {
+    const std::string declined = std::string(kStart) +
+                                 "?ReviveDeclineButton click ReviveDeclineButton\n"
+                                 "+0.5 quit\n";
+    const auto quoted = [](const std::string& value) {
+        return std::string("\"").append(value).append("\"");
+    };
+    const std::string first = play(declined, 30);
+    EXPECT_EQ(text(first, "fail_score"), quoted(text(first, "score"))) << first;
+    EXPECT_GT(number(first, "score"), 0);
+    EXPECT_EQ(text(first, "fail_best"), quoted(text(first, "score")));
+    EXPECT_EQ(text(first, "fail_new_best"), "true");
+
+    seedInt("HIGHSCORE", 250);
+    const std::string under =
+        play(std::string(kStart) + "?ReviveCloseButton click ReviveCloseButton\n+0.5 quit\n", 30);
+    EXPECT_EQ(text(under, "fail_score"), quoted(text(under, "score"))) << under;
+    EXPECT_EQ(text(under, "fail_best"), "\"250\"");
+    EXPECT_EQ(text(under, "fail_new_best"), "false");
+
+    // While the run goes on, before any death, the dialog is closed and shows nothing.
+    const std::string playing = play(kStart, 1);
+    EXPECT_EQ(text(playing, "fail_score"), "\"\"") << playing;
+    EXPECT_EQ(text(playing, "fail_new_best"), "false");
+}
