@@ -215,6 +215,13 @@ int runApp(const std::vector<std::string>& args, const AppHooks& hooks, std::ost
         // In the window a video is something to watch (or skip): a few seconds on screen.
         tl::LocalAdScreen::install(world, 5.0);
     }
+    if (cl.clock) {
+        // The device clock runs on the run's own real clock, so a headless run repeats
+        // itself to the tick, daily reward included.
+        tl::WallClock& clock = world.app().clock();
+        clock.setFixedUtcOffset(cl.clock->utcOffset);
+        clock.followElapsed(cl.clock->utc, [&world] { return world.clock().realTime(); });
+    }
     if (hooks.onWorld) hooks.onWorld(world);
 
     std::unique_ptr<Bot> bot;
