@@ -89,6 +89,13 @@ int runHeadless(tl::World& world, const CommandLine& cl, ScriptPlayer* script, B
     return exitCode;
 }
 
+// The frame drawn so far into a PNG file (call before present()).
+void saveScreenshot(const tl::SdlWindow& window, const std::string& path, std::ostream& err) {
+    const std::optional<tl::Picture> frame = window.readFrame();
+    if (!frame || !tl::writePng(path, *frame))
+        err << "trunkline: could not save the screenshot to " << path << "\n";
+}
+
 // Frames of the real frame time, paced to the wished rate, drawn into the window.
 int runWindowed(tl::World& world, tl::SdlWindow& window, const CommandLine& cl,
                 ScriptPlayer* script, Bot* bot, std::ostream& err) {
@@ -113,18 +120,22 @@ int runWindowed(tl::World& world, tl::SdlWindow& window, const CommandLine& cl,
         window.updateScreenSize(world);
         const FeedResult fed = feedInput(world, cl, script, bot, err);
         if (fed == FeedResult::Failed) exitCode = 3;
-        if (fed != FeedResult::GoOn) break;
+        if (fed != FeedResult::GoOn) {
+            // The script ends the run before this frame: the one on screen is the last. It
+            // was presented already, so it is drawn again to be read back.
+            if (!cl.screenshotPath.empty() && world.clock().frameCount() > 0) {
+                world.graphics().render();
+                saveScreenshot(window, cl.screenshotPath, err);
+            }
+            break;
+        }
         world.frame(std::min(realDt, kMaxFrameSeconds));
 
         const double elapsed = Seconds(SteadyClock::now() - start).count();
         last = world.app().quitRequested() || window.closeRequested() ||
                (frameLimit >= 0 && world.clock().frameCount() >= frameLimit) ||
                (cl.seconds && elapsed >= *cl.seconds);
-        if (last && !cl.screenshotPath.empty()) {
-            const std::optional<tl::Picture> frame = window.readFrame();
-            if (!frame || !tl::writePng(cl.screenshotPath, *frame))
-                err << "trunkline: could not save the screenshot to " << cl.screenshotPath << "\n";
-        }
+        if (last && !cl.screenshotPath.empty()) saveScreenshot(window, cl.screenshotPath, err);
         window.present();
 
         // Pace to the wished rate; -1 leaves it to vsync.
@@ -139,6 +150,9 @@ int runWindowed(tl::World& world, tl::SdlWindow& window, const CommandLine& cl,
         frameStart = now;
         frameSeconds.push_back(realDt);
     }
+    if (!cl.screenshotPath.empty() && world.clock().frameCount() == 0)
+        err << "trunkline: no frame was drawn; no screenshot saved to " << cl.screenshotPath
+            << "\n";
     return exitCode;
 }
 
@@ -214,6 +228,13 @@ int runApp(const std::vector<std::string>& args, const AppHooks& hooks, std::ost
         world.app().setTargetFrameRate(cl.fps);
         // In the window a video is something to watch (or skip): a few seconds on screen.
         tl::LocalAdScreen::install(world, 5.0);
+    }
+    if (cl.clock) {
+        // The device clock runs on the run's own real clock, so a headless run repeats
+        // itself to the tick, daily reward included.
+        tl::WallClock& clock = world.app().clock();
+        clock.setFixedUtcOffset(cl.clock->utcOffset);
+        clock.followElapsed(cl.clock->utc, [&world] { return world.clock().realTime(); });
     }
     if (hooks.onWorld) hooks.onWorld(world);
 

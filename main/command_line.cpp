@@ -1,5 +1,6 @@
 #include "main/command_line.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -16,6 +17,76 @@ bool parseNumber(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(begin, end, out);
     return ec == std::errc() && ptr == end;
+}
+
+// Reads the text from left to right; every read either takes what it asked for or fails.
+class TextReader {
+  public:
+    explicit TextReader(const std::string& text) : text_(text) {}
+    bool atEnd() const { return at_ == text_.size(); }
+    bool take(char c) {
+        if (atEnd() || text_[at_] != c) return false;
+        ++at_;
+        return true;
+    }
+    // Exactly `count` decimal digits.
+    bool digits(int count, int& out) {
+        out = 0;
+        for (int i = 0; i < count; ++i, ++at_) {
+            if (atEnd() || !std::isdigit(static_cast<unsigned char>(text_[at_]))) return false;
+            out = out * 10 + (text_[at_] - '0');
+        }
+        return true;
+    }
+
+  private:
+    const std::string& text_;
+    std::size_t at_ = 0;
+};
+
+// YYYY-MM-DDThh:mm[:ss[.fraction]] then Z or +hh:mm / -hh:mm. The year stays within what
+// the system clock holds in nanoseconds (1678 to 2261); the fraction has 1 to 9 digits.
+std::optional<ClockStart> parseClockStart(const std::string& text) {
+    using namespace std::chrono;
+    TextReader in(text);
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    if (!in.digits(4, y) || !in.take('-') || !in.digits(2, mo) || !in.take('-') ||
+        !in.digits(2, d) || !in.take('T') || !in.digits(2, h) || !in.take(':') || !in.digits(2, mi))
+        return std::nullopt;
+    nanoseconds fraction{0};
+    if (in.take(':')) {
+        if (!in.digits(2, s)) return std::nullopt;
+        if (in.take('.')) {
+            int digit = 0, count = 0;
+            long long scale = 100'000'000;
+            while (count < 10 && in.digits(1, digit)) {
+                fraction += nanoseconds(digit * scale);
+                scale /= 10;
+                ++count;
+            }
+            if (count == 0 || count > 9) return std::nullopt;
+        }
+    }
+    seconds offset{0};
+    if (!in.take('Z')) {
+        const bool east = in.take('+');
+        if (!east && !in.take('-')) return std::nullopt;
+        int oh = 0, om = 0;
+        if (!in.digits(2, oh) || !in.take(':') || !in.digits(2, om) || oh > 23 || om > 59)
+            return std::nullopt;
+        offset = hours(oh) + minutes(om);
+        if (!east) offset = -offset;
+    }
+    if (!in.atEnd()) return std::nullopt;
+
+    const year_month_day date{year(y), month(unsigned(mo)), day(unsigned(d))};
+    if (!date.ok() || y < 1678 || y > 2261 || h > 23 || mi > 59 || s > 59) return std::nullopt;
+    const sys_seconds local = sys_days(date) + hours(h) + minutes(mi) + seconds(s);
+    ClockStart start;
+    start.utc =
+        system_clock::time_point(local - offset) + duration_cast<system_clock::duration>(fraction);
+    start.utcOffset = offset;
+    return start;
 }
 
 bool parseSize(const std::string& text, int& w, int& h) {
@@ -46,6 +117,9 @@ std::string usageText() {
   --summary           print a one-line JSON summary at exit
   --screenshot PATH   save the last frame as PNG (needs a window)
   --font PATH         font for UI text
+  --clock DATE-TIME   start the device clock at this moment, e.g. 2026-12-24T10:00:00+05:30
+                      (YYYY-MM-DDThh:mm[:ss[.fraction]] then Z or +hh:mm/-hh:mm); it moves
+                      on with the run's real clock, and local time keeps that UTC offset
   --verbose           debug log lines on standard error too
   --help              this text
 )";
@@ -118,6 +192,12 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.screenshotPath)) return r;
         } else if (a == "--font") {
             if (!value(o.fontPath)) return r;
+        } else if (a == "--clock") {
+            if (!value(v)) return r;
+            o.clock = parseClockStart(v);
+            if (!o.clock)
+                r.error = "bad value for --clock: '" + v +
+                          "' (YYYY-MM-DDThh:mm[:ss[.fraction]] then Z or +hh:mm, a real date)";
         } else {
             r.error = "unknown option '" + a + "'";
         }

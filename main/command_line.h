@@ -1,12 +1,19 @@
 #pragma once
 // The options of `trunkline`, parsed from argv. Parsing never exits: the caller prints
 // the error and the usage.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace trunkline {
+
+// A moment on the device's clock and the UTC offset its local time is read at.
+struct ClockStart {
+    std::chrono::system_clock::time_point utc;
+    std::chrono::seconds utcOffset{0};
+};
 
 struct CommandLine {
     std::string scene;  // empty: the first scene of the build list
@@ -27,6 +34,7 @@ struct CommandLine {
     bool summary = false;
     std::string screenshotPath;
     std::string fontPath;
+    std::optional<ClockStart> clock;  // empty: the machine's clock and zone
     bool verbose = false;
     bool help = false;
 };

@@ -1,12 +1,12 @@
 #include "scenes/characters.h"
 
-#include <cmath>
-
 #include "frontend/character.h"
 #include "platform/anim/animator.h"
 #include "platform/core/world.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
+#include "runner/random_behavior.h"
+#include "scenes/animal_pose.h"
 #include "scenes/model_builder.h"
 
 namespace scenes {
@@ -258,32 +258,6 @@ std::shared_ptr<tl::Mesh> modelOf(CharacterAnimal animal, std::vector<Leg>& legs
     return m.build("animal");
 }
 
-// Runs: a bob of the whole model; death: it keels over onto its side.
-void pose(tl::Animator& animator, tl::Object& root) {
-    tl::Object* model = root.child(0);
-    if (!model) return;
-    const std::string& state = animator.currentStateName();
-    const float t = animator.normalizedTime();
-    const float phase = t * 2 * 3.14159265f;
-    // Diagonal legs move together (a trot); they hang straight when not running.
-    for (std::size_t i = 0; i < model->childCount(); ++i) {
-        tl::Object* leg = model->child(i);
-        const float side = (i % 2 == (i / 2) % 2) ? 1.0f : -1.0f;
-        leg->setLocalEulerAngles({state == "Run" ? side * 35 * std::sin(phase * 2) : 0, 0, 0});
-    }
-    if (state == "Run") {
-        model->setLocalPosition({0, std::abs(std::sin(phase * 2)) * 0.06f, 0});
-        model->setLocalEulerAngles({std::sin(phase * 2) * 4, 0, 0});
-    } else if (state == "Die") {
-        const float k = std::min(1.0f, t);
-        model->setLocalPosition({0, 0, 0});
-        model->setLocalEulerAngles({0, 0, 90 * k});
-    } else {
-        model->setLocalPosition({0, 0, 0});
-        model->setLocalEulerAngles({0, 0, 0});
-    }
-}
-
 constexpr float kStandingHeight = 0.5f;
 
 // Scales bring the small animals close to the big ones, so each reads from the game camera.
@@ -303,15 +277,39 @@ const AnimalLook kAnimals[] = {
 
 std::shared_ptr<const tl::AnimatorController> animalController() {
     static const std::shared_ptr<const tl::AnimatorController> controller = [] {
-        auto c = std::make_shared<tl::AnimatorController>();
+        using tl::AnimatorCondition;
+        auto c = std::make_shared<tl::AnimatorController>("animal");
         c->addBool("Run");
         c->addTrigger("Die");
-        c->addState("Idle", 1.0f, true);
+        c->addInt(kIdleVariation, 1);
+        constexpr float kIdleClipLength = 1.0f;
+        c->addState("Idle", kIdleClipLength, true);
         c->addState("Run", 0.5f, true);
         c->addState("Die", kDeathClipLength, false);
-        c->addTransition("Idle", "Run", {tl::AnimatorCondition::isTrue("Run")});
-        c->addTransition("Run", "Idle", {tl::AnimatorCondition::isFalse("Run")});
-        c->addAnyStateTransition("Die", {tl::AnimatorCondition::triggered("Die")});
+        const float variationLengths[] = {2.6f, 2.0f, 2.2f};
+        for (std::size_t i = 0; i < kIdleVariationStates.size(); ++i)
+            c->addState(kIdleVariationStates[i], variationLengths[i], false);
+
+        c->addTransition("Idle", "Run", {AnimatorCondition::isTrue("Run")});
+        // Coming back to "Idle" is an entry of the machine: the behaviour draws again.
+        auto& behaviour = c->addBehaviour<RandomBehavior>();
+        behaviour.Parameter = kIdleVariation;
+        behaviour.Range = int(kIdleVariationStates.size()) + 1;
+        auto& standOn =
+            c->addTransition("Idle", "Idle", {AnimatorCondition::equals(kIdleVariation, 1)});
+        standOn.hasExitTime = true;
+        standOn.exitTime = kIdleStandSeconds / kIdleClipLength;
+        for (std::size_t i = 0; i < kIdleVariationStates.size(); ++i) {
+            const char* variation = kIdleVariationStates[i];
+            auto& into = c->addTransition("Idle", variation,
+                                          {AnimatorCondition::equals(kIdleVariation, int(i) + 2)});
+            into.hasExitTime = true;
+            into.exitTime = kIdleStandSeconds / kIdleClipLength;
+            c->addTransition(variation, "Run", {AnimatorCondition::isTrue("Run")});
+            c->addTransition(variation, "Idle").hasExitTime = true;
+        }
+        c->addTransition("Run", "Idle", {AnimatorCondition::isFalse("Run")});
+        c->addAnyStateTransition("Die", {AnimatorCondition::triggered("Die")});
         return std::shared_ptr<const tl::AnimatorController>(std::move(c));
     }();
     return controller;
@@ -329,7 +327,7 @@ std::vector<tl::Ref<tl::Object>> characterTemplates(tl::World& world) {
             c.characterSequenceNumber = int(look.animal);
             c.obstacleBlockingDistance = look.blockingDistance;
             tl::Animator& animator = root.add<tl::Animator>(animalController());
-            animator.pose = pose;
+            animator.pose = poseAnimal;
             tl::Object& model = world.create("Model", &root);
             model.setLocalScale({look.scale, look.scale, look.scale});
             auto material = std::make_shared<tl::Material>(std::string(look.name) + " coat");

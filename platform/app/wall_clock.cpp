@@ -3,7 +3,9 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 
 #include "platform/core/log.h"
@@ -35,6 +37,25 @@ bool toLocalTm(WallClock::TimePoint at, tm& out) {
     return localtime_r(&t, &out) != nullptr;
 }
 
+// The calendar reading of an instant shifted by a fixed offset: no zone rules involved.
+LocalDateTime localAtOffset(WallClock::TimePoint at, std::chrono::seconds offset) {
+    using namespace std::chrono;
+    const sys_seconds local = floor<seconds>(at) + offset;
+    const sys_days day = floor<days>(local);
+    const year_month_day date{day};
+    const hh_mm_ss<seconds> time{local - day};
+    LocalDateTime out;
+    out.year = int(date.year());
+    out.month = int(unsigned(date.month()));
+    out.day = int(unsigned(date.day()));
+    out.hour = int(time.hours().count());
+    out.minute = int(time.minutes().count());
+    out.second = int(time.seconds().count());
+    out.weekday = int(weekday{day}.c_encoding());
+    out.offset = offset;
+    return out;
+}
+
 }  // namespace
 
 WallClock::~WallClock() {
@@ -42,12 +63,29 @@ WallClock::~WallClock() {
 }
 
 WallClock::TimePoint WallClock::nowUtc() const {
+    using Seconds = std::chrono::duration<double>;
     if (fixedNow_) return *fixedNow_;
-    return std::chrono::system_clock::now() + offset_;
+    if (!elapsed_) return std::chrono::system_clock::now() + offset_;
+    const TimePoint start = elapsedStart_ + offset_;
+    // Nonsense from the source is no time gone by; the clock counts no further than it can.
+    double seconds = elapsed_();
+    if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
+    const double room = Seconds(TimePoint::max().time_since_epoch()).count() -
+                        Seconds(start.time_since_epoch()).count() - 1;
+    return start +
+           std::chrono::duration_cast<TimePoint::duration>(Seconds(std::min(seconds, room)));
 }
 
 void WallClock::setNow(TimePoint now) {
     fixedNow_ = now;
+    elapsed_ = nullptr;
+}
+
+void WallClock::followElapsed(TimePoint start, ElapsedSource elapsedSeconds) {
+    fixedNow_.reset();
+    offset_ = {};
+    elapsedStart_ = start;
+    elapsed_ = std::move(elapsedSeconds);
 }
 
 void WallClock::advance(std::chrono::system_clock::duration by) {
@@ -60,10 +98,22 @@ void WallClock::advance(std::chrono::system_clock::duration by) {
 
 void WallClock::useSystemTime() {
     fixedNow_.reset();
+    elapsed_ = nullptr;
     offset_ = {};
 }
 
+bool WallClock::setFixedUtcOffset(std::optional<std::chrono::seconds> offset) {
+    if (offset && std::chrono::abs(*offset) >= std::chrono::hours{24}) {
+        logError("UTC offset of " + std::to_string(offset->count()) +
+                 " s refused: it is a day or more");
+        return false;
+    }
+    fixedOffset_ = offset;
+    return true;
+}
+
 std::chrono::seconds WallClock::utcOffsetAt(TimePoint at) const {
+    if (fixedOffset_) return *fixedOffset_;
     tm local{};
     if (!toLocalTm(at, local)) {
         logWarning("The local time of that instant is unknown; UTC is used");
@@ -73,6 +123,7 @@ std::chrono::seconds WallClock::utcOffsetAt(TimePoint at) const {
 }
 
 LocalDateTime WallClock::localAt(TimePoint at) const {
+    if (fixedOffset_) return localAtOffset(at, *fixedOffset_);
     tm local{};
     if (!toLocalTm(at, local)) {
         logWarning("The local time of that instant is unknown");

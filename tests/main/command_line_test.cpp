@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+
 using trunkline::parseCommandLine;
 
 TEST(CommandLine, ParsesEveryOption) {
@@ -49,4 +52,72 @@ TEST(CommandLine, RejectsBadValuesAndUnknownOptions) {
         const auto r = parseCommandLine(args);
         EXPECT_NE(r.error, "") << args[0] << (args.size() > 1 ? " " + args[1] : "");
     }
+}
+
+TEST(CommandLine, ClockTakesAnIsoDateTimeWithItsUtcOffset) {
+    using namespace std::chrono;
+    const auto utc = [](int y, unsigned mo, unsigned d, int h, int mi, int s) {
+        return system_clock::time_point(sys_days{year{y} / month{mo} / day{d}} + hours{h} +
+                                        minutes{mi} + seconds{s});
+    };
+    struct Case {
+        const char* text;
+        system_clock::time_point utc;
+        seconds offset;
+    };
+    const Case cases[] = {
+        {"2026-12-24T10:00:00+05:30", utc(2026, 12, 24, 4, 30, 0), hours{5} + minutes{30}},
+        {"2026-12-24T10:00:00Z", utc(2026, 12, 24, 10, 0, 0), seconds{0}},
+        {"2026-12-24T10:00Z", utc(2026, 12, 24, 10, 0, 0), seconds{0}},  // seconds optional
+        {"2026-12-24T01:15:00-08:00", utc(2026, 12, 24, 9, 15, 0), -hours{8}},
+        // The offset carries the moment across midnight, month and year ends.
+        {"2027-01-01T02:00:00+05:45", utc(2026, 12, 31, 20, 15, 0), hours{5} + minutes{45}},
+        {"2024-02-29T23:30:00-01:00", utc(2024, 3, 1, 0, 30, 0), -hours{1}},
+        {"2026-06-01T12:00:00-00:00", utc(2026, 6, 1, 12, 0, 0), seconds{0}},
+        {"2026-06-01T12:00:00.5Z", utc(2026, 6, 1, 12, 0, 0) + milliseconds{500}, seconds{0}},
+        {"2026-06-01T12:00:00.000000001Z", utc(2026, 6, 1, 12, 0, 0) + nanoseconds{1}, seconds{0}},
+        {"1678-01-01T00:00:00Z", utc(1678, 1, 1, 0, 0, 0), seconds{0}},
+        {"2261-12-31T23:59:59+00:00", utc(2261, 12, 31, 23, 59, 59), seconds{0}},
+    };
+    for (const Case& c : cases) {
+        const auto r = parseCommandLine({"--clock", c.text});
+        ASSERT_EQ(r.error, "") << c.text;
+        ASSERT_TRUE(r.options.clock.has_value()) << c.text;
+        EXPECT_EQ(r.options.clock->utc, c.utc) << c.text;
+        EXPECT_EQ(r.options.clock->utcOffset, c.offset) << c.text;
+    }
+    EXPECT_FALSE(parseCommandLine({}).options.clock.has_value());
+}
+
+TEST(CommandLine, ClockRefusesWhatIsNotARealMomentWithAnOffset) {
+    const char* const bad[] = {
+        "2026-02-30T10:00:00Z",             // no such day
+        "2025-02-29T10:00:00Z",             // not a leap year
+        "2026-13-01T10:00:00Z",             // no such month
+        "2026-00-10T10:00:00Z",             // month zero
+        "2026-12-24T24:00:00Z",             // hour out of range
+        "2026-12-24T10:60:00Z",             // minute out of range
+        "2026-12-24T10:00:60Z",             // a leap second is not a moment of this clock
+        "2026-12-24T10:00:00",              // no offset
+        "2026-12-24",                       // no time
+        "2026-12-24 10:00:00Z",             // a space for the T
+        "2026-12-24T10:00:00+5:30",         // offset hours need two digits
+        "2026-12-24T10:00:00+0530",         // offset without its colon
+        "2026-12-24T10:00:00+24:00",        // offset of a day
+        "2026-12-24T10:00:00+05:60",        // offset minutes out of range
+        "2026-12-24T10:00:00.Z",            // a dot without digits
+        "2026-12-24T10:00:00.1234567890Z",  // finer than nanoseconds
+        "2026-12-24T10:00:00Zjunk",         // trailing text
+        "26-12-24T10:00:00Z",               // two-digit year
+        "1677-12-31T23:59:59Z",             // before the clock's range
+        "2262-01-01T00:00:00Z",             // after it
+        "tomorrow",
+        "",
+    };
+    for (const char* text : bad) {
+        const auto r = parseCommandLine({"--clock", text});
+        EXPECT_EQ(r.error.rfind("bad value for --clock: '" + std::string(text) + "'", 0), 0u)
+            << text << " -> " << r.error;
+    }
+    EXPECT_EQ(parseCommandLine({"--clock"}).error, "option --clock needs a value");
 }

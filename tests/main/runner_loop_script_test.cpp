@@ -89,16 +89,18 @@ TEST_F(RunnerLoopScript, AFreshInstallTakesTheDailyRewardAndCountsDownSixHours) 
     EXPECT_EQ(text(before, "reward_caption"), "\"GET REWARD!\"") << before;
     EXPECT_EQ(text(before, "next_reward"), "\"\"");
 
-    const std::string after = play("?DailyRewardButton click DailyRewardButton\n", 9);
+    // 10:00 at +05:30 is 04:30 UTC; the device clock moves on with the run's frames.
+    const std::string after = play("?DailyRewardButton click DailyRewardButton\n", 9,
+                                   {"--clock", "2026-12-24T10:00:00+05:30"});
     const double gems = number(after, "total_gems");
     EXPECT_GE(gems, 20) << after;
     EXPECT_LE(gems, 50);
     EXPECT_EQ(int(gems) % 5, 0);
-    EXPECT_EQ(text(after, "next_reward").substr(0, 2), "\"-") << "a local time, bit 63 set";
-    // The wall clock moved on by only a few real seconds while the run simulated nine.
-    const std::string caption = text(after, "reward_caption");
-    EXPECT_TRUE(caption.starts_with("\"REWARD IN 05:5") || caption == "\"REWARD IN 06:00:00\"")
-        << caption;
+    // Taken three frames in (0.05 s), so the next reward is due at 10:30:00.05 UTC: its
+    // 639337050000500000 ticks with bit 63 set, as a signed number.
+    EXPECT_EQ(text(after, "next_reward"), "\"-8584034986854275808\"");
+    // Six hours less the 8.95 s since then.
+    EXPECT_EQ(text(after, "reward_caption"), "\"REWARD IN 05:59:51\"");
 }
 
 // The unsteered animal is held up by a branch and lost behind the camera, which stops its

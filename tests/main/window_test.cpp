@@ -124,6 +124,37 @@ TEST_F(WindowRun, ScreenshotIsTheLastFrameTopRowFirstWithDrawCallsAndFpsInTheSum
     EXPECT_EQ(image.at(160, 120).a, 1.0f);
 }
 
+// A script's quit ends the run before a frame: the frame on screen is still saved, and a
+// file that cannot be written is said so.
+TEST_F(WindowRun, AScriptThatQuitsStillLeavesTheLastFrameAsScreenshot) {
+    const fs::path script = dir_ / "quit.txt";
+    std::ofstream(script) << "@0.3 quit\n";
+    const fs::path shot = dir_ / "quit.png";
+    ASSERT_EQ(run({"--size", "320x240", "--seconds", "30", "--input", script.string(),
+                   "--screenshot", shot.string(), "--summary"}),
+              0)
+        << err_.str();
+    ASSERT_EQ(err_.str().find("cannot open a window"), std::string::npos)
+        << "no window on the test display: run the tests under xvfb-run -a; " << err_.str();
+    EXPECT_EQ(err_.str().find("screenshot"), std::string::npos) << err_.str();
+    EXPECT_LT(field("frames"), 600) << "the script, not the time limit, ended the run";
+
+    const Image image = load(shot);
+    ASSERT_EQ(image.width, 320) << "no picture in " << shot;
+    ASSERT_EQ(image.height, 240);
+    EXPECT_TRUE(near(image.at(5, 0), kHigh, 0.02f));
+    EXPECT_TRUE(near(image.at(160, 120), kRed, 0.02f));
+
+    const fs::path nowhere = dir_ / "no-such-folder" / "quit.png";
+    ASSERT_EQ(
+        run({"--size", "320x240", "--input", script.string(), "--screenshot", nowhere.string()}),
+        0);
+    EXPECT_NE(err_.str().find("could not save the screenshot to " + nowhere.string()),
+              std::string::npos)
+        << err_.str();
+    EXPECT_FALSE(fs::exists(nowhere));
+}
+
 TEST_F(WindowRun, WindowIs1280x720UnlessASizeIsGiven) {
     const fs::path shot = dir_ / "default.png";
     ASSERT_EQ(run({"--frames", "2", "--screenshot", shot.string()}), 0) << err_.str();

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -143,4 +144,80 @@ TEST_F(AppWallClock, BadZoneNamesAreRefusedAndChangeNothing) {
     int errors = 0;
     for (const LogLine& l : w.log().recent()) errors += l.level == LogLevel::Error;
     EXPECT_EQ(errors, 7);
+}
+
+TEST_F(AppWallClock, AFixedOffsetReadsLocalTimeAllYearWhateverTheZone) {
+    REQUIRE_ZONE("America/New_York");
+    ASSERT_TRUE(clock.setZone("America/New_York"));
+    ASSERT_TRUE(clock.setFixedUtcOffset(hours{5} + minutes{30}));
+    // Summer and winter alike: the zone's daylight saving plays no part.
+    for (const auto at : {utc(2024, 1, 15, 12, 0, 0), utc(2024, 7, 15, 12, 0, 0)})
+        EXPECT_EQ(clock.utcOffsetAt(at), hours{5} + minutes{30});
+    clock.setNow(utc(2024, 2, 29, 20, 45, 30));
+    const LocalDateTime t = clock.localNow();
+    expectLocal(t, 2024, 3, 1, 2, 15, 30, hours{5} + minutes{30});
+    EXPECT_EQ(t.weekday, 5);  // a Friday
+
+    // West of UTC the reading falls back across the year's end.
+    ASSERT_TRUE(clock.setFixedUtcOffset(-(hours{9} + minutes{30})));
+    clock.setNow(utc(2025, 1, 1, 3, 0, 0));
+    const LocalDateTime west = clock.localNow();
+    expectLocal(west, 2024, 12, 31, 17, 30, 0, -(hours{9} + minutes{30}));
+    EXPECT_EQ(west.weekday, 2);  // a Tuesday
+
+    ASSERT_TRUE(clock.setFixedUtcOffset(std::nullopt));
+    EXPECT_EQ(clock.utcOffsetAt(utc(2024, 7, 15, 12, 0, 0)), -hours{4}) << "the zone's rules again";
+}
+
+TEST_F(AppWallClock, AnOffsetOfADayOrMoreIsRefusedAndKeepsTheOneInForce) {
+    ASSERT_TRUE(clock.setFixedUtcOffset(hours{14}));
+    EXPECT_TRUE(clock.setFixedUtcOffset(hours{23} + minutes{59}));
+    for (const seconds bad : {seconds{hours{24}}, -seconds{hours{24}}, seconds{hours{100}}}) {
+        EXPECT_FALSE(clock.setFixedUtcOffset(bad)) << bad.count();
+        EXPECT_EQ(clock.fixedUtcOffset(), std::optional<seconds>(hours{23} + minutes{59}));
+    }
+    int errors = 0;
+    for (const LogLine& l : w.log().recent()) errors += l.level == LogLevel::Error;
+    EXPECT_EQ(errors, 3);
+}
+
+TEST_F(AppWallClock, NowFollowsTheElapsedSourceFromItsStart) {
+    const auto start = utc(2026, 12, 24, 4, 30, 0);
+    double elapsed = 0;
+    clock.followElapsed(start, [&elapsed] { return elapsed; });
+    EXPECT_EQ(clock.nowUtc(), start);
+    elapsed = 9.25;
+    EXPECT_EQ(clock.nowUtc(), start + milliseconds{9250});
+    clock.advance(hours{6});
+    EXPECT_EQ(clock.nowUtc(), start + hours{6} + milliseconds{9250});
+    // Nonsense from the source is no time gone by (advance still counts).
+    for (const double odd : {-3.0, std::nan(""), HUGE_VAL}) {
+        elapsed = odd;
+        EXPECT_EQ(clock.nowUtc(), start + hours{6}) << odd;
+    }
+    // Beyond what the clock can count it stops at its end.
+    elapsed = 1e300;
+    EXPECT_GT(clock.nowUtc(), start + hours{24 * 365 * 200});
+
+    // Fixing "now" ends the following; so does going back to the system time.
+    elapsed = 1;
+    clock.setNow(start);
+    elapsed = 2;
+    EXPECT_EQ(clock.nowUtc(), start);
+    clock.followElapsed(start, [&elapsed] { return elapsed; });
+    clock.useSystemTime();
+    EXPECT_LE(system_clock::now() - seconds{5}, clock.nowUtc());
+    EXPECT_LE(clock.nowUtc(), system_clock::now() + seconds{5});
+}
+
+TEST_F(AppWallClock, FollowingTheWorldsRealClockMovesWithItsFramesOnly) {
+    const auto start = utc(2026, 12, 24, 4, 30, 0);
+    clock.followElapsed(start, [this] { return w.clock().realTime(); });
+    w.setFrameTime(1.0f / 64);  // exact in binary: 64 frames are one second to the nanosecond
+    w.runFrames(64 * 3);
+    EXPECT_EQ(clock.nowUtc(), start + seconds{3});
+    // Game time stopping does not stop the real clock.
+    w.clock().setTimeScale(0);
+    w.runFrames(64);
+    EXPECT_EQ(clock.nowUtc(), start + seconds{4});
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
+#include <sstream>
 #include <string>
 
 #include "platform/core/world.h"
@@ -77,6 +79,11 @@ struct MoveCase {
     bool carrierMoves;
     bool cameraMoves;
 };
+
+void PrintTo(const MoveCase& c, std::ostream* os) {
+    *os << c.name << ": the carrier " << (c.carrierMoves ? "moves" : "stays") << ", the camera "
+        << (c.cameraMoves ? "moves" : "stays");
+}
 
 class WhoMoves : public CarrierScene, public ::testing::WithParamInterface<MoveCase> {};
 
@@ -177,6 +184,20 @@ struct GapCase {
     float extraSpeed;  // over the plain 6.4 units per second
 };
 
+void PrintTo(const GapCase& c, std::ostream* os) {
+    *os << "a lead of " << c.gap << " units: " << c.extraSpeed
+        << " units per second over the plain pace";
+}
+
+// "LeadOf0_75CatchesUp": the lead with its point as an underscore, and what the camera does.
+std::string gapCaseName(const ::testing::TestParamInfo<GapCase>& info) {
+    std::ostringstream lead;
+    lead << info.param.gap;
+    std::string name = "LeadOf" + lead.str();
+    std::replace(name.begin(), name.end(), '.', '_');
+    return name + (info.param.extraSpeed > 0 ? "CatchesUp" : "KeepsPace");
+}
+
 class CameraGap : public CarrierScene, public ::testing::WithParamInterface<GapCase> {};
 
 TEST_P(CameraGap, CatchesUpOnlyWhenTheLeadPassesHalfAUnit) {
@@ -190,7 +211,8 @@ TEST_P(CameraGap, CatchesUpOnlyWhenTheLeadPassesHalfAUnit) {
 
 INSTANTIATE_TEST_SUITE_P(CarrierScene, CameraGap,
                          ::testing::Values(GapCase{0.25f, 0}, GapCase{0.5f, 0},
-                                           GapCase{0.75f, 0.75f}, GapCase{2, 2}));
+                                           GapCase{0.75f, 0.75f}, GapCase{2, 2}),
+                         gapCaseName);
 
 TEST_F(CarrierScene, CameraCatchesUpUntilItKeepsPaceWithTheCarrier) {
     start();

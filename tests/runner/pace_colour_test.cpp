@@ -319,6 +319,16 @@ struct RangeCase {
     std::set<int> values;
 };
 
+void PrintTo(const RangeCase& c, std::ostream* os) {
+    *os << "Range " << c.range << " draws {";
+    const char* comma = "";
+    for (int v : c.values) {
+        *os << comma << v;
+        comma = ", ";
+    }
+    *os << "}";
+}
+
 class RandomParameter : public ::testing::TestWithParam<RangeCase> {};
 
 TEST_P(RandomParameter, EveryMachineEntryDrawsFromOneToRange) {
@@ -342,6 +352,9 @@ TEST_P(RandomParameter, EveryMachineEntryDrawsFromOneToRange) {
 
 INSTANTIATE_TEST_SUITE_P(RandomBehavior, RandomParameter,
                          ::testing::Values(RangeCase{3, {1, 2, 3}}, RangeCase{1, {1}},
-                                           RangeCase{0, {1}}));
+                                           RangeCase{0, {1}}),
+                         [](const auto& info) {
+                             return "Range" + std::to_string(info.param.range);
+                         });
 
 }  // namespace

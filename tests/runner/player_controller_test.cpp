@@ -462,6 +462,15 @@ struct KnockCase {
     float z;
 };
 
+const char* turnName(const KnockCase& c) {
+    return c.dirRotate.x > 0 ? "TurningRight" : "TurningLeft";
+}
+
+void PrintTo(const KnockCase& c, std::ostream* os) {
+    *os << (c.dirRotate.x > 0 ? "turning right" : "turning left")
+        << ": knocked aside to z = " << c.z;
+}
+
 class SideBranchDeath : public PlayerScene, public ::testing::WithParamInterface<KnockCase> {};
 
 TEST_P(SideBranchDeath, KnocksTheAnimalAsideAndRaisesPlayerDie) {
@@ -497,7 +506,8 @@ TEST_P(SideBranchDeath, KnocksTheAnimalAsideAndRaisesPlayerDie) {
 
 INSTANTIATE_TEST_SUITE_P(PlayerScene, SideBranchDeath,
                          ::testing::Values(KnockCase{{1, 0, 0}, 0.7f},
-                                           KnockCase{{-1, 0, 0}, -0.7f}));
+                                           KnockCase{{-1, 0, 0}, -0.7f}),
+                         [](const auto& info) { return std::string(turnName(info.param)); });
 
 TEST_F(PlayerScene, KnockAsideEasesOutTowardsTheTarget) {
     start();
