@@ -217,7 +217,7 @@ int runApp(const std::vector<std::string>& args, const AppHooks& hooks, std::ost
     options.verbose = cl.verbose;
     tl::World world(options);
     world.setFrameTime(1.0f / float(cl.fps));
-    for (const auto& name : scenes.names()) world.scenes().add(name, *scenes.find(name));
+    world.scenes() = scenes;
     if (auto* local = dynamic_cast<tl::LocalAdProvider*>(&world.ads())) {
         tl::LocalAdOutcome outcome = tl::LocalAdOutcome::Finished;
         tl::parseLocalAdOutcome(cl.ads, outcome);

@@ -22,9 +22,12 @@
 #include "runner/run_stats.h"
 #include "scenes/character_selection_scene.h"
 #include "scenes/main_scene.h"
+#include "scenes/menu_scenes.h"
+#include "scenes/selection_scenes.h"
 #include "services/coin_manager.h"
 #include "services/score_manager.h"
 #include "services/sound_manager.h"
+#include "shell/shell_summary.h"
 
 namespace trunkline {
 
@@ -36,6 +39,9 @@ constexpr float kHazardReach = 50;
 }  // namespace
 
 void registerScenes(tl::SceneRegistry& scenes) {
+    // The shell's scenes come first: the app opens in its start-up loading scene.
+    scenes::registerMenuScenes(scenes);
+    scenes::registerSelectionScenes(scenes);
     scenes.add(scenes::kMainScene, scenes::buildMainScene);
     scenes.add(scenes::kCharacterSelectionScene, scenes::buildCharacterSelectionScene);
 }
@@ -46,6 +52,7 @@ std::unique_ptr<Bot> makeBot() {
 
 void addSummaryFields(tl::World& world) {
     using tl::SummaryValue;
+    AdsPackage::addShellSummaryFields(world);
     tl::Summary& s = world.summary();
     s.addField("score", [] {
         auto* m = Quarnel::ScoreManager::Instance();

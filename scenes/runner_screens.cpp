@@ -4,8 +4,6 @@
 #include <memory>
 #include <numbers>
 
-#include "ads/ads_handler.h"
-#include "ads/video_ads_custom.h"
 #include "frontend/background_music.h"
 #include "frontend/revive_handler.h"
 #include "frontend/rewarded_video_handler.h"
@@ -28,9 +26,9 @@
 #include "scenes/daily_reward_screens.h"
 #include "scenes/music_track.h"
 #include "scenes/share_screen.h"
+#include "scenes/shell_services.h"
 #include "scenes/sound_bank.h"
 #include "scenes/ui_builder.h"
-#include "services/app_info.h"
 #include "shell/animate_text.h"
 #include "shell/coin_manager.h"
 #include "shell/sound_manager.h"
@@ -67,22 +65,9 @@ void scorePulse(tl::Animator& animator, tl::Object& label) {
     label.setLocalScale({s, s, 1});
 }
 
-// Services the screens' buttons reach: the app's identity and links, the shell's sound
-// player and wallet, and the rewarded-video entry points.
+// The shell's services, and the runner's own tune.
 void buildFrontEndServices(tl::World& world) {
-    auto& info = world.create("App Info").add<Quarnel::AppInfo>();
-    info.APP_NAME = "Trunk Line";
-    info.APPSTORE_ID = "6470000000";
-    info.BUNDLE_ID = "com.trunkline.game";
-    info.FACEBOOK_ID = "trunklinegame";
-    info.TWITTER_NAME = "trunklinegame";
-    info.SUPPORT_EMAIL = "support@trunkline.game";
-
-    world.create("Shell Sound").add<AdsPackage::SoundManager>();
-    world.create("Shell Wallet").add<AdsPackage::CoinManager>();
-    tl::Object& ads = world.create("Ads");
-    ads.add<AdsPackage::AdsHandler>();
-    ads.add<AdsPackage::VideoAdsCustom>();
+    buildShellServices(world);
     world.create("Music").add<BackgroundMusic>().music.clip = musicTrack();
 }
 

@@ -6,12 +6,14 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTRUNKLINE_SANITIZE=ON
 cmake --build build-asan -j"$(nproc)"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+# Leaks are checked once the tests of a process have run, before it exits
+# (tests/support/leak_check_before_exit.cpp): LeakSanitizer's own check at exit stops every
+# thread while Mesa's and X11's are being torn down, and its tracer crashed there under load.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:leak_check_at_exit=0:abort_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-# A GL test process now and then dies in LeakSanitizer's exit-time tracer (a segfault while it
-# stops Mesa's and X11's threads, after every test in it passed); such a test gets two more
-# tries. A test that fails on its own fails all three.
+# A test that still fails for a reason outside it gets two more tries; a test that fails on
+# its own fails all three.
 CTEST=(ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --repeat until-pass:3)
 # Rendering tests open real windows: give them a virtual display when there is none.
 if [ -z "${DISPLAY:-}" ]; then

@@ -3,23 +3,30 @@
 namespace tl {
 
 void SceneRegistry::add(const std::string& name, Builder builder) {
+    addInSteps(name, [builder = std::move(builder)](SceneSteps& steps) { steps.add(builder); });
+}
+
+void SceneRegistry::addInSteps(const std::string& name, StepsBuilder steps) {
     for (auto& s : scenes_) {
         if (s.first == name) {
-            s.second = std::move(builder);
+            s.second = std::move(steps);
             return;
         }
     }
-    scenes_.emplace_back(name, std::move(builder));
+    scenes_.emplace_back(name, std::move(steps));
 }
 
 bool SceneRegistry::has(const std::string& name) const {
-    return find(name) != nullptr;
+    for (const auto& s : scenes_)
+        if (s.first == name) return true;
+    return false;
 }
 
-const SceneRegistry::Builder* SceneRegistry::find(const std::string& name) const {
+SceneSteps SceneRegistry::steps(const std::string& name) const {
+    SceneSteps out;
     for (const auto& s : scenes_)
-        if (s.first == name) return &s.second;
-    return nullptr;
+        if (s.first == name) s.second(out);
+    return out;
 }
 
 std::vector<std::string> SceneRegistry::names() const {

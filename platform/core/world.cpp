@@ -610,19 +610,18 @@ void World::unloadScene() {
 }
 
 bool World::loadSceneNow(const std::string& name) {
-    const SceneRegistry::Builder* builder = scenes_.find(name);
-    if (!builder) {
+    if (!scenes_.has(name)) {
         logError("Scene '" + name + "' cannot be loaded: it is not in the build list");
         return false;
     }
-    const SceneRegistry::Builder build = *builder;  // a builder may add scenes
+    const SceneSteps steps = scenes_.steps(name);  // a builder may add scenes
     unloadScene();
     activeScene_ = name;
     ++sceneLoadCount_;
     std::vector<Handle> keptBefore;
     for (const auto& r : persistentRoots_) keptBefore.push_back(r->handle_);
     ++building_;
-    build(*this);
+    for (std::size_t i = 0; i < steps.size(); ++i) steps[i](*this);
     --building_;
     // Creation and enable hooks of the whole scene, before any first-frame hook. Objects the
     // builder marked to keep across loads are part of this scene's build too.
