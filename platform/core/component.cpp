@@ -25,7 +25,11 @@ RoutineId Component::startRoutine(Routine routine, std::string name) {
                  "' is inactive");
         return 0;
     }
-    return world().scheduler().startRoutine(handle_, std::move(routine), std::move(name));
+    Scheduler& scheduler = world().scheduler();
+    const RoutineId id = scheduler.startRoutine(handle_, std::move(routine), std::move(name));
+    // Started by a background build: it goes on once its scene is the running one.
+    if (id != 0 && object_->staged()) scheduler.hold(handle_);
+    return id;
 }
 
 void Component::stopRoutine(RoutineId id) {
@@ -45,13 +49,15 @@ bool Component::isRoutineRunning(RoutineId id) const {
 }
 
 void Component::invoke(const std::string& name, float delay, std::function<void()> fn) {
-    if (object_ && !destroyed_) world().scheduler().invoke(handle_, name, delay, -1, std::move(fn));
+    invokeRepeating(name, delay, -1, std::move(fn));
 }
 
 void Component::invokeRepeating(const std::string& name, float delay, float interval,
                                 std::function<void()> fn) {
-    if (object_ && !destroyed_)
-        world().scheduler().invoke(handle_, name, delay, interval, std::move(fn));
+    if (!object_ || destroyed_) return;
+    Scheduler& scheduler = world().scheduler();
+    scheduler.invoke(handle_, name, delay, interval, std::move(fn));
+    if (object_->staged()) scheduler.hold(handle_);
 }
 
 void Component::cancelInvoke(const std::string& name) {

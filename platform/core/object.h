@@ -42,6 +42,9 @@ class Object {
     Residence residence() const;
     // Set while the object waits for deferred destruction, and after it.
     bool destroying() const { return destroying_; }
+    // Part of a scene being built in the background: not in the running scene until the
+    // switch (World::loadSceneInBackground).
+    bool staged() const { return staged_; }
 
     // Hierarchy.
     Object* parent() const { return parent_; }
@@ -164,6 +167,7 @@ class Object {
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroying_ = false;
+    bool staged_ = false;
     Residence topResidence_ = Residence::Scene;  // meaningful on top-level objects
     Object* parent_ = nullptr;
     std::vector<std::unique_ptr<Object>> children_;

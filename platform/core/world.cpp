@@ -17,6 +17,17 @@
 
 namespace tl {
 
+// A scene being built in the background: its steps and how far they got. Its objects are
+// stagedRoots_ and stagedKeptRoots_.
+struct World::StagedBuild {
+    std::shared_ptr<SceneLoad> load;
+    SceneSteps steps;
+    std::size_t next = 0;           // the step to run next
+    bool ready = false;             // every step has run: the switch is due
+    bool discardAfterStep = false;  // the running step asked for another load
+    std::string discardReason;
+};
+
 namespace {
 World* g_current = nullptr;
 std::atomic<std::uint32_t> g_nextSerial{1};
@@ -71,7 +82,11 @@ World::World(WorldOptions options)
 World::~World() {
     tearingDown_ = true;
     // Objects go first, with their hooks, while every service they may touch still exists.
-    for (auto* list : {&sceneRoots_, &persistentRoots_, &templateRoots_}) {
+    // A background build's go without hooks, as none ever ran for them.
+    discardStaged("the World is going");
+    nextStaged_.reset();
+    for (auto* list :
+         {&stagedRoots_, &stagedKeptRoots_, &sceneRoots_, &persistentRoots_, &templateRoots_}) {
         while (!list->empty()) destroyNow(*list->back());
     }
     graveyard_.clear();
@@ -99,6 +114,7 @@ void World::setAds(std::unique_ptr<AdSdk> ads) {
 
 std::unique_ptr<Object> World::newObject(const std::string& name) {
     std::unique_ptr<Object> o(new Object(*this, name));
+    o->staged_ = stepping_;  // made by a background step: part of the scene it builds
     ++objectsMade_;
     o->handle_ = handles_.allocate(o.get());
     return o;
@@ -129,8 +145,16 @@ Object* World::findTemplate(const std::string& name) const {
     return nullptr;
 }
 
+void World::setStaged(Object& object, bool staged) {
+    if (object.staged_ == staged) return;
+    object.staged_ = staged;
+    for (auto& ch : object.children_) setStaged(*ch, staged);
+}
+
 void World::attachUnder(std::unique_ptr<Object> object, Object* parent, Residence topLevel) {
     if (parent) {
+        // An object belongs where its parent does: the running scene or a staged one.
+        setStaged(*object, parent->staged_);
         object->parent_ = parent;
         parent->children_.push_back(std::move(object));
         return;
@@ -139,12 +163,13 @@ void World::attachUnder(std::unique_ptr<Object> object, Object* parent, Residenc
     object->topResidence_ = topLevel;
     switch (topLevel) {
         case Residence::Scene:
-            sceneRoots_.push_back(std::move(object));
+            (object->staged_ ? stagedRoots_ : sceneRoots_).push_back(std::move(object));
             break;
         case Residence::Persistent:
-            persistentRoots_.push_back(std::move(object));
+            (object->staged_ ? stagedKeptRoots_ : persistentRoots_).push_back(std::move(object));
             break;
         case Residence::Template:
+            setStaged(*object, false);  // templates live for the whole World
             templateRoots_.push_back(std::move(object));
             break;
     }
@@ -154,13 +179,13 @@ std::vector<std::unique_ptr<Object>>& World::ownerList(Object& object) {
     if (object.parent_) return object.parent_->children_;
     switch (object.topResidence_) {
         case Residence::Persistent:
-            return persistentRoots_;
+            return object.staged_ ? stagedKeptRoots_ : persistentRoots_;
         case Residence::Template:
             return templateRoots_;
         case Residence::Scene:
             break;
     }
-    return sceneRoots_;
+    return object.staged_ ? stagedRoots_ : sceneRoots_;
 }
 
 std::unique_ptr<Object> World::detach(Object& object) {
@@ -279,7 +304,7 @@ bool World::walkTree(Object& o, bool activeOnly, const std::function<bool(Object
 }
 
 void World::walk(bool activeOnly, const std::function<bool(Object&)>& visit) const {
-    for (const auto* list : {&sceneRoots_, &persistentRoots_})
+    for (const auto* list : visibleRoots())
         for (const auto& root : *list)
             if (walkTree(*root, activeOnly, visit)) return;
 }
@@ -306,17 +331,19 @@ void World::unindexTag(Object& object) {
     object.tagSlot_ = SIZE_MAX;
 }
 
-namespace {
-bool liveAndActive(const Object& o) {
-    return o.activeInHierarchy() && !o.destroying() && !o.isTemplate();
+bool World::visible(const Object& o) const {
+    if (!o.activeInHierarchy() || o.destroying() || o.isTemplate()) return false;
+    // A background step sees its own objects and those kept across loads; the running scene
+    // never sees a staged one.
+    if (stepping_) return o.staged_ || o.residence() == Residence::Persistent;
+    return !o.staged_;
 }
-}  // namespace
 
 Object* World::findWithTag(const std::string& tag) const {
     auto it = tagIndex_.find(tag);
     if (it == tagIndex_.end()) return nullptr;
     for (Object* o : it->second)
-        if (liveAndActive(*o)) return o;
+        if (visible(*o)) return o;
     return nullptr;
 }
 
@@ -331,7 +358,7 @@ void World::findAllWithTag(const std::string& tag, std::vector<Object*>& out) co
     auto it = tagIndex_.find(tag);
     if (it == tagIndex_.end()) return;
     for (Object* o : it->second)
-        if (liveAndActive(*o)) out.push_back(o);
+        if (visible(*o)) out.push_back(o);
 }
 
 void World::runGuiHooks(Gui& gui) {
@@ -366,15 +393,16 @@ Object* World::findByNameIncludingInactive(const std::string& name) const {
 
 std::vector<Object*> World::sceneRoots() const {
     std::vector<Object*> out;
-    for (const auto& r : sceneRoots_)
+    for (const auto& r : *visibleRoots()[0])
         if (!r->destroying_) out.push_back(r.get());
     return out;
 }
 
 std::vector<Object*> World::persistentRoots() const {
     std::vector<Object*> out;
-    for (const auto& r : persistentRoots_)
-        if (!r->destroying_) out.push_back(r.get());
+    for (const auto* list : {visibleRoots()[1], visibleRoots()[2]})
+        for (const auto& r : *list)
+            if (!r->destroying_) out.push_back(r.get());
     return out;
 }
 
@@ -427,7 +455,8 @@ void World::runActivationHooks(const std::vector<Handle>& changed) {
 
 void World::activateComponent(Component& c) {
     Object& o = *c.object_;
-    if (!o.activeInHierarchy_ || c.destroyed_) return;
+    // A staged object gets its hooks when its scene switches in.
+    if (!o.activeInHierarchy_ || c.destroyed_ || o.staged_) return;
     const Handle h = c.handle_;
     if (!c.created_) {
         c.created_ = true;
@@ -586,27 +615,39 @@ bool World::loadScene(const std::string& name) {
         logError("Scene '" + name + "' cannot be loaded: it is not in the build list");
         return false;
     }
+    supersedeBackgroundLoad("a load of '" + name + "'");
     pendingScene_ = name;
     hasPendingScene_ = true;
     return true;
 }
 
 void World::reloadScene() {
-    if (activeScene_.empty()) {
+    // A copy: inside a background step the name is the build's, which the load discards.
+    const std::string name = activeSceneName();
+    if (name.empty()) {
         logError("There is no active scene to reload");
         return;
     }
-    loadScene(activeScene_);
+    loadScene(name);
+}
+
+const std::string& World::activeSceneName() const {
+    return stepping_ ? staged_->load->name_ : activeScene_;
 }
 
 std::vector<std::string> World::loadedSceneNames() const {
-    if (activeScene_.empty()) return {};
-    return {activeScene_};
+    const std::string& name = activeSceneName();
+    if (name.empty()) return {};
+    return {name};
 }
 
 void World::unloadScene() {
     while (!sceneRoots_.empty()) destroyNow(*sceneRoots_.back());
-    delayedDestroys_.clear();
+    // A background build's delayed destruction stays with its objects.
+    std::erase_if(delayedDestroys_, [this](const DelayedDestroy& d) {
+        const auto* o = static_cast<const Object*>(handles_.resolve(d.object));
+        return !o || !o->staged_;
+    });
 }
 
 bool World::loadSceneNow(const std::string& name) {
@@ -614,6 +655,13 @@ bool World::loadSceneNow(const std::string& name) {
         logError("Scene '" + name + "' cannot be loaded: it is not in the build list");
         return false;
     }
+    if (stepping_) {
+        // The step is still building with its objects: the load waits for the step's end.
+        logDebug("Scene '" + name + "', asked for now by a step of the background load of '" +
+                 staged_->load->name_ + "', loads at the end of this frame");
+        return loadScene(name);
+    }
+    supersedeBackgroundLoad("a load of '" + name + "'");
     const SceneSteps steps = scenes_.steps(name);  // a builder may add scenes
     unloadScene();
     activeScene_ = name;
@@ -640,32 +688,112 @@ std::shared_ptr<const SceneLoad> World::loadSceneInBackground(const std::string&
         logError("Scene '" + name + "' cannot be loaded: it is not in the build list");
         return nullptr;
     }
-    auto load = std::make_shared<SceneLoad>();
-    load->name_ = name;
-    load->framesTotal_ = backgroundLoadFrames_;
-    load->framesLeft_ = backgroundLoadFrames_;
-    backgroundLoad_ = load;
+    auto build = std::make_unique<StagedBuild>();
+    build->steps = scenes_.steps(name);
+    build->load = std::make_shared<SceneLoad>();
+    build->load->name_ = name;
+    build->load->stepsTotal_ = build->steps.size();
+    std::shared_ptr<const SceneLoad> load = build->load;
+    supersedeBackgroundLoad("a background load of '" + name + "'");
+    if (hasPendingScene_) {
+        logDebug("The load of '" + pendingScene_ + "' gives way to the background load of '" +
+                 name + "'");
+        hasPendingScene_ = false;
+    }
+    // Asked for by a step, it follows once that step is over.
+    (stepping_ ? nextStaged_ : staged_) = std::move(build);
     return load;
 }
 
-void World::advanceBackgroundLoad() {
-    if (!backgroundLoad_ || backgroundLoad_->done_) return;
-    SceneLoad& l = *backgroundLoad_;
-    --l.framesLeft_;
-    l.progress_ = std::clamp(1.0f - float(l.framesLeft_) / float(l.framesTotal_), 0.0f, 1.0f);
-    if (l.framesLeft_ <= 0) {
-        l.progress_ = 1;
-        l.done_ = true;
-        pendingScene_ = l.name_;
-        hasPendingScene_ = true;
+void World::supersedeBackgroundLoad(const std::string& by) {
+    if (nextStaged_) {
+        nextStaged_->load->discarded_ = true;
+        logDebug("Background load of '" + nextStaged_->load->name_ +
+                 "' discarded before it began: " + by + " was asked for");
+        nextStaged_.reset();
     }
+    if (!staged_) return;
+    if (stepping_) {
+        // Not under the running step's feet: its objects go once it returns.
+        staged_->discardAfterStep = true;
+        staged_->discardReason = by + " was asked for by one of its steps";
+        return;
+    }
+    discardStaged(by + " was asked for");
+}
+
+void World::discardStaged(const std::string& why) {
+    if (!staged_) return;
+    const std::unique_ptr<StagedBuild> build = std::move(staged_);
+    SceneLoad& load = *build->load;
+    load.discarded_ = true;
+    logDebug("Background load of '" + load.name_ + "' discarded after " +
+             std::to_string(load.stepsDone_) + " of " + std::to_string(load.stepsTotal_) +
+             " steps: " + why);
+    // While a scene switches in, the staged objects are that scene's.
+    if (switching_) return;
+    // No hook ever ran for them, and none runs now.
+    while (!stagedRoots_.empty()) destroyNow(*stagedRoots_.back());
+    while (!stagedKeptRoots_.empty()) destroyNow(*stagedKeptRoots_.back());
+}
+
+void World::runBackgroundStep() {
+    if (!staged_ || staged_->ready) return;
+    StagedBuild& build = *staged_;
+    if (build.next < build.steps.size()) {
+        const std::size_t step = build.next++;
+        stepping_ = true;
+        ++building_;
+        build.steps[step](*this);
+        --building_;
+        stepping_ = false;
+        if (build.discardAfterStep) {
+            const std::string why = build.discardReason;
+            discardStaged(why);
+            staged_ = std::move(nextStaged_);
+            return;
+        }
+        build.load->stepsDone_ = build.next;
+        build.load->progress_ = float(build.next) / float(build.steps.size());
+    }
+    if (build.next >= build.steps.size()) build.ready = true;
+}
+
+void World::switchToStagedScene() {
+    const std::unique_ptr<StagedBuild> build = std::move(staged_);
+    // As loadSceneNow leaves it: the running scene goes first, with its hooks, and the staged
+    // objects stay out of its sight until it has gone.
+    switching_ = true;
+    unloadScene();
+    activeScene_ = build->load->name_;
+    ++sceneLoadCount_;
+    std::vector<Handle> roots;
+    auto join = [&](RootList& from, RootList& into) {
+        for (auto& r : from) {
+            setStaged(*r, false);
+            roots.push_back(r->handle_);
+            into.push_back(std::move(r));
+        }
+        from.clear();
+    };
+    join(stagedRoots_, sceneRoots_);
+    join(stagedKeptRoots_, persistentRoots_);
+    switching_ = false;
+    scheduler_.releaseHeld();
+    SceneLoad& load = *build->load;
+    load.stepsDone_ = load.stepsTotal_;
+    load.progress_ = 1;
+    load.done_ = true;
+    // Creation and enable hooks of the whole scene, those it keeps included, before any
+    // first-frame hook.
+    for (const Handle& h : roots)
+        if (auto* o = static_cast<Object*>(handles_.resolve(h))) activateBuilt(*o);
 }
 
 void World::runPendingSceneLoad() {
     if (!hasPendingScene_) return;
     hasPendingScene_ = false;
     const std::string name = pendingScene_;
-    if (backgroundLoad_ && backgroundLoad_->done_) backgroundLoad_.reset();
     loadSceneNow(name);
 }
 
@@ -742,10 +870,12 @@ void World::frame(float realSeconds) {
     audio_->update(clock_.realDeltaTime());
     ads_->update();
     scheduler_.runEndOfFrame(clock_.frameCount());
-    // 8. Deferred destruction, then a pending scene load.
+    // 8. Deferred destruction, the next step of a background load, a pending scene load,
+    // then the switch to a background load whose last step has run.
     runDeferredDestruction();
-    advanceBackgroundLoad();
+    runBackgroundStep();
     runPendingSceneLoad();
+    if (staged_ && staged_->ready) switchToStagedScene();
     compactFrameList();
     inFrame_ = false;
     graveyard_.clear();

@@ -1,6 +1,7 @@
 #pragma once
 // One World is one app run: the loaded scene, the objects kept across loads, templates,
 // clocks, the scheduler, physics and the backends. World::frame() runs one frame.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -53,20 +54,27 @@ struct WorldOptions {
     }
 };
 
-// Progress of a scene loading in the background; polled once per frame.
+// Progress of a scene loading in the background; polled once per frame. The load builds one
+// step of the scene per frame, so the progress is the share of its steps that have run.
 class SceneLoad {
   public:
     float progress() const { return progress_; }
+    // The scene has switched: set at the end of the frame in which its last step ran.
     bool done() const { return done_; }
+    // A newer load took its place before it was done; it will never be done.
+    bool discarded() const { return discarded_; }
     const std::string& sceneName() const { return name_; }
+    std::size_t stepsDone() const { return stepsDone_; }
+    std::size_t stepsTotal() const { return stepsTotal_; }
 
   private:
     friend class World;
     std::string name_;
     float progress_ = 0;
     bool done_ = false;
-    int framesLeft_ = 0;
-    int framesTotal_ = 1;
+    bool discarded_ = false;
+    std::size_t stepsDone_ = 0;
+    std::size_t stepsTotal_ = 0;
 };
 
 class World {
@@ -115,7 +123,7 @@ class World {
     template <class T>
     std::vector<T*> findAll(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (const auto* list : {&sceneRoots_, &persistentRoots_})
+        for (const auto* list : visibleRoots())
             for (const auto& root : *list) {
                 auto found = root->template getAllInChildren<T>(includeInactive);
                 out.insert(out.end(), found.begin(), found.end());
@@ -124,7 +132,7 @@ class World {
     }
     template <class T>
     T* findFirst(bool includeInactive = false) const {
-        for (const auto* list : {&sceneRoots_, &persistentRoots_})
+        for (const auto* list : visibleRoots())
             for (const auto& root : *list)
                 if (T* t = root->template getInChildren<T>(includeInactive)) return t;
         return nullptr;
@@ -141,16 +149,28 @@ class World {
     // changes nothing (returns false).
     bool loadScene(const std::string& name);
     void reloadScene();
-    // Loads now, replacing the scene (start-up and tests).
+    // Loads now, replacing the scene (start-up and tests). Asked for by a step of a
+    // background load, it is a load at the end of this frame (loadScene).
     bool loadSceneNow(const std::string& name);
-    // Loads over several frames; the scene switches at the end of the frame in which the
-    // load is done.
+    // Builds the scene one step per frame, at the end of the frame (after deferred
+    // destruction; the first step in the frame of the call), while the running scene goes on.
+    // Until the switch the new objects are staged: no hook runs for them, their routines and
+    // delayed calls wait, and nothing of the running scene sees them (finds, rendering,
+    // visibility, physics, ray casts, UI, GUI). A step sees what a build sees under
+    // loadSceneNow: its own objects and those kept across loads. At the end of the frame in which the last step ran, the scene
+    // switches as loadSceneNow would leave it. A load of any kind asked for before then (this
+    // scene again included, or by a step itself) discards the staged objects without a hook:
+    // the newer request wins. An unknown name is an error line and gives nullptr.
     std::shared_ptr<const SceneLoad> loadSceneInBackground(const std::string& name);
-    void setBackgroundLoadFrames(int frames) { backgroundLoadFrames_ = frames < 1 ? 1 : frames; }
-    const std::string& activeSceneName() const { return activeScene_; }
+    // A background load is building its steps.
+    bool backgroundLoadUnderWay() const { return staged_ != nullptr; }
+    // A step of a background load is running now.
+    bool inBackgroundStep() const { return stepping_; }
+    // Inside a background step these are the scene being built, as under loadSceneNow.
+    const std::string& activeSceneName() const;
     std::vector<std::string> loadedSceneNames() const;
-    std::string firstLoadedSceneName() const { return activeScene_; }
-    int sceneLoadCount() const { return sceneLoadCount_; }
+    std::string firstLoadedSceneName() const { return activeSceneName(); }
+    int sceneLoadCount() const { return sceneLoadCount_ + (stepping_ ? 1 : 0); }
 
     // --- time ---
     void frame();                   // one frame of the fixed headless frame time
@@ -188,6 +208,17 @@ class World {
   private:
     friend class Object;
     friend class Component;
+    using RootList = std::vector<std::unique_ptr<Object>>;
+    struct StagedBuild;
+
+    // The top-level lists finds walk: the running scene's, or inside a background step the
+    // staged ones, with the objects kept across loads in both.
+    std::array<const RootList*, 3> visibleRoots() const {
+        if (stepping_) return {&stagedRoots_, &persistentRoots_, &stagedKeptRoots_};
+        return {&sceneRoots_, &persistentRoots_, &noRoots_};
+    }
+    bool visible(const Object& object) const;
+    static void setStaged(Object& object, bool staged);
 
     std::unique_ptr<Object> newObject(const std::string& name);
     Object& spawnCopy(const Object& source, const Vec3* position, const Quat* rotation,
@@ -211,7 +242,10 @@ class World {
     void runPhysicsSteps();
     void runDeferredDestruction();
     void runPendingSceneLoad();
-    void advanceBackgroundLoad();
+    void runBackgroundStep();
+    void switchToStagedScene();
+    void supersedeBackgroundLoad(const std::string& by);
+    void discardStaged(const std::string& why);
     void unloadScene();
     void activateBuilt(Object& root);
     void compactFrameList();
@@ -240,9 +274,13 @@ class World {
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<AdSdk> ads_;
 
-    std::vector<std::unique_ptr<Object>> sceneRoots_;
-    std::vector<std::unique_ptr<Object>> persistentRoots_;
-    std::vector<std::unique_ptr<Object>> templateRoots_;
+    RootList sceneRoots_;
+    RootList persistentRoots_;
+    RootList templateRoots_;
+    // A background build's objects: its scene's roots and those it marked to keep.
+    RootList stagedRoots_;
+    RootList stagedKeptRoots_;
+    const RootList noRoots_;
     std::vector<std::unique_ptr<Object>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
 
@@ -264,8 +302,10 @@ class World {
     std::string activeScene_;
     std::string pendingScene_;
     bool hasPendingScene_ = false;
-    std::shared_ptr<SceneLoad> backgroundLoad_;
-    int backgroundLoadFrames_ = 20;
+    std::unique_ptr<StagedBuild> staged_;      // the background build under way
+    std::unique_ptr<StagedBuild> nextStaged_;  // asked for by a step of staged_: follows it
+    bool stepping_ = false;                    // a step of staged_ is running
+    bool switching_ = false;                   // staged_'s objects are joining the scene
     int sceneLoadCount_ = 0;
     std::uint64_t objectsMade_ = 0;
 };

@@ -158,7 +158,23 @@ void Scheduler::stopAll(const Handle& owner) {
         if (t->alive && t->owner == owner) kill(*t);
 }
 
+void Scheduler::hold(const Handle& owner) {
+    for (auto& t : tasks_) {
+        if (t->alive && t->owner == owner) {
+            t->held = true;
+            anyHeld_ = true;
+        }
+    }
+}
+
+void Scheduler::releaseHeld() {
+    if (!anyHeld_) return;
+    for (auto& t : tasks_) t->held = false;
+    anyHeld_ = false;
+}
+
 bool Scheduler::due(const Task& t, long long frame) const {
+    if (t.held) return false;
     if (!t.isRoutine) return clock_.gameTime() + 1e-9 >= t.until;
     switch (t.wait) {
         case WaitKind::NextFrame:
@@ -208,7 +224,7 @@ void Scheduler::runEndOfFrame(long long frame) {
     const std::size_t count = tasks_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Task& t = *tasks_[i];
-        if (t.alive && t.isRoutine && t.wait == WaitKind::EndOfFrame) {
+        if (t.alive && !t.held && t.isRoutine && t.wait == WaitKind::EndOfFrame) {
             t.frameSet = frame;
             resume(t);
         }

@@ -37,6 +37,10 @@ class Scheduler {
 
     // Everything owned by this component: routines and delayed calls.
     void stopAll(const Handle& owner);
+    // The owner's tasks wait, whatever they wait for, until released: those of a scene that is
+    // being built in the background go on once it is the running scene.
+    void hold(const Handle& owner);
+    void releaseHeld();
 
     // Called first in every frame: waits started from now on count from this frame.
     void beginFrame(long long frame) { frame_ = frame; }
@@ -59,6 +63,7 @@ class Scheduler {
         bool isRoutine = true;
         bool alive = true;
         bool inResume = false;
+        bool held = false;
         // Routine
         std::coroutine_handle<> root;
         std::coroutine_handle<> active;
@@ -81,6 +86,7 @@ class Scheduler {
     Task* running_ = nullptr;
     long long frame_ = 0;
     int passDepth_ = 0;
+    bool anyHeld_ = false;
 };
 
 }  // namespace tl

@@ -191,12 +191,19 @@ TEST_F(HookTest, LoadingAnUnknownSceneIsAnErrorAndChangesNothing) {
     EXPECT_NE(w.log().recent().back().message.find("Nope"), std::string::npos);
 }
 
-TEST_F(HookTest, BackgroundLoadReportsProgressThenSwitches) {
+TEST_F(HookTest, BackgroundLoadBuildsAStepPerFrameThenSwitches) {
     World w;
-    w.scenes().add("A", [](World& world) { world.create("a"); });
-    w.scenes().add("B", [](World& world) { world.create("b"); });
+    w.scenes().add("A", [](World& world) { world.create("a").add<Recorder>("a"); });
+    w.scenes().addInSteps("B", [](SceneSteps& steps) {
+        for (int i = 0; i < 4; ++i)
+            steps.add([i](World& world) {
+                const std::string id = std::string("b").append(std::to_string(i));
+                world.create(id).add<Recorder>(id);
+            });
+    });
     w.loadSceneNow("A");
-    w.setBackgroundLoadFrames(4);
+    w.frame();
+    take();
     auto load = w.loadSceneInBackground("B");
     ASSERT_TRUE(load);
     std::vector<float> seen;
@@ -204,11 +211,12 @@ TEST_F(HookTest, BackgroundLoadReportsProgressThenSwitches) {
         w.frame();
         seen.push_back(load->progress());
     }
-    ASSERT_EQ(seen.size(), 4u);
-    for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i], seen[i - 1]);
-    EXPECT_FLOAT_EQ(seen.back(), 1.0f);
+    EXPECT_EQ(seen, (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
     EXPECT_EQ(w.activeSceneName(), "B");
     EXPECT_EQ(w.loadedSceneNames(), std::vector<std::string>{"B"});
+    EXPECT_EQ(take(), (Lines{"a:disable", "a:destroy", "b0:create", "b0:enable", "b1:create",
+                             "b1:enable", "b2:create", "b2:enable", "b3:create", "b3:enable"}))
+        << "nothing of B ran before the switch, then the whole scene's creation hooks";
     EXPECT_EQ(w.loadSceneInBackground("Nope"), nullptr);
 }
 
