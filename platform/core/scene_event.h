@@ -1,13 +1,15 @@
 #pragma once
 // A scene event: a list of (target component, action) pairs set in scene data, plus listeners
-// added by code. Raised with no arguments. A dead target is skipped. Copying the event with a
-// template points its targets into the copy.
+// added by code. Raised with no arguments. A dead target is skipped, and so is one that a
+// background load has staged, but for that load's own steps. Copying the event with a template
+// points its targets into the copy.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
+#include "platform/core/world.h"
 
 namespace tl {
 
@@ -38,7 +40,7 @@ class SceneEvent {
         const auto entries = entries_;
         const auto listeners = listeners_;
         for (const auto& e : entries)
-            if (Component* c = e.target.get()) e.action(*c);
+            if (Component* c = e.target.get(); c && reachable(*c)) e.action(*c);
         for (const auto& fn : listeners) fn();
     }
 
@@ -47,6 +49,11 @@ class SceneEvent {
     bool empty() const { return entries_.empty() && listeners_.empty(); }
 
   private:
+    // A target staged by a background load is not in the running scene yet; only its own
+    // build's steps reach it.
+    static bool reachable(const Component& c) {
+        return !c.object().staged() || c.world().inBackgroundStep();
+    }
     struct Entry {
         Ref<Component> target;
         std::function<void(Component&)> action;

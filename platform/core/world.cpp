@@ -18,7 +18,8 @@
 namespace tl {
 
 // A scene being built in the background: its steps and how far they got. Its objects are
-// stagedRoots_ and stagedKeptRoots_.
+// stagedRoots_ and stagedKeptRoots_; what its steps set in the services (lighting, gravity, the
+// UI selection) the services keep aside until the switch.
 struct World::StagedBuild {
     std::shared_ptr<SceneLoad> load;
     SceneSteps steps;
@@ -730,11 +731,14 @@ void World::discardStaged(const std::string& why) {
     logDebug("Background load of '" + load.name_ + "' discarded after " +
              std::to_string(load.stepsDone_) + " of " + std::to_string(load.stepsTotal_) +
              " steps: " + why);
-    // While a scene switches in, the staged objects are that scene's.
+    // While a scene switches in, the staged objects and settings are that scene's.
     if (switching_) return;
     // No hook ever ran for them, and none runs now.
     while (!stagedRoots_.empty()) destroyNow(*stagedRoots_.back());
     while (!stagedKeptRoots_.empty()) destroyNow(*stagedKeptRoots_.back());
+    graphics_->discardStaged();
+    physics_->discardStaged();
+    ui_->eventSystem().discardStaged();
 }
 
 void World::runBackgroundStep() {
@@ -779,6 +783,9 @@ void World::switchToStagedScene() {
     join(stagedRoots_, sceneRoots_);
     join(stagedKeptRoots_, persistentRoots_);
     switching_ = false;
+    graphics_->commitStaged();
+    physics_->commitStaged();
+    ui_->eventSystem().commitStaged();
     scheduler_.releaseHeld();
     SceneLoad& load = *build->load;
     load.stepsDone_ = load.stepsTotal_;

@@ -156,8 +156,9 @@ class World {
     // destruction; the first step in the frame of the call), while the running scene goes on.
     // Until the switch the new objects are staged: no hook runs for them, their routines and
     // delayed calls wait, and nothing of the running scene sees them (finds, rendering,
-    // visibility, physics, ray casts, UI, GUI). A step sees what a build sees under
-    // loadSceneNow: its own objects and those kept across loads. At the end of the frame in which the last step ran, the scene
+    // visibility, physics, ray casts, UI, GUI); lighting, gravity and the UI selection a step
+    // sets wait too. A step sees what a build sees under loadSceneNow: its own objects and
+    // those kept across loads. At the end of the frame in which the last step ran, the scene
     // switches as loadSceneNow would leave it. A load of any kind asked for before then (this
     // scene again included, or by a step itself) discards the staged objects without a hook:
     // the newer request wins. An unknown name is an error line and gives nullptr.

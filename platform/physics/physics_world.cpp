@@ -858,6 +858,7 @@ std::uint64_t PhysicsWorld::stepCount() const {
 }
 
 Vec3 PhysicsWorld::gravity() const {
+    if (stagedGravity_ && world_.inBackgroundStep()) return *stagedGravity_;
     return impl_->gravity;
 }
 
@@ -866,8 +867,24 @@ void PhysicsWorld::setGravity(const Vec3& gravity) {
         logWarning("Gravity must be finite; the change is ignored");
         return;
     }
+    if (world_.inBackgroundStep()) {
+        stagedGravity_ = gravity;
+        return;
+    }
     impl_->gravity = gravity;
     impl_->dynamics.setGravity(toBt(gravity));
+}
+
+void PhysicsWorld::commitStaged() {
+    if (stagedGravity_) {
+        const Vec3 g = *stagedGravity_;
+        stagedGravity_.reset();
+        setGravity(g);
+    }
+}
+
+void PhysicsWorld::discardStaged() {
+    stagedGravity_.reset();
 }
 
 void PhysicsWorld::addCollider(Collider& collider) {

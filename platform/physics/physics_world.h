@@ -59,8 +59,13 @@ class PhysicsWorld {
     std::size_t contactCount() const;
     std::uint64_t stepCount() const;
 
+    // Inside a step of a background load, the gravity that scene's build sets: it takes
+    // effect when the scene switches in.
     Vec3 gravity() const;
     void setGravity(const Vec3& gravity);
+    // The World's, at the end of a background load: what its build set goes live, or away.
+    void commitStaged();
+    void discardStaged();
 
   private:
     friend class Collider;
@@ -76,6 +81,7 @@ class PhysicsWorld {
 
     World& world_;
     std::unique_ptr<Impl> impl_;
+    std::optional<Vec3> stagedGravity_;
 };
 
 }  // namespace tl

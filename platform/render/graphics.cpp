@@ -32,6 +32,28 @@ Graphics::Graphics(World& world, int width, int height) : world_(world), screen_
 
 Graphics::~Graphics() = default;
 
+Lighting& Graphics::lighting() {
+    if (!world_.inBackgroundStep()) return lighting_;
+    if (!stagedLighting_) {
+        stagedLighting_ = lighting_;
+        stagedFrom_ = lighting_;
+    }
+    return *stagedLighting_;
+}
+
+const Lighting& Graphics::lighting() const {
+    return world_.inBackgroundStep() && stagedLighting_ ? *stagedLighting_ : lighting_;
+}
+
+void Graphics::commitStaged() {
+    if (stagedLighting_ && *stagedLighting_ != stagedFrom_) lighting_ = *stagedLighting_;
+    stagedLighting_.reset();
+}
+
+void Graphics::discardStaged() {
+    stagedLighting_.reset();
+}
+
 void Graphics::addCamera(Camera& c) {
     addOnce(cameras_, c);
 }

@@ -36,8 +36,13 @@ class Graphics {
     int screenHeight() const { return screen_.height(); }
     void setScreenSize(int width, int height) { screen_.setSize(width, height); }
 
-    Lighting& lighting() { return lighting_; }
-    const Lighting& lighting() const { return lighting_; }
+    // Inside a step of a background load, the lighting that scene's build sets: it takes
+    // effect when the scene switches in, if the build changed it.
+    Lighting& lighting();
+    const Lighting& lighting() const;
+    // The World's, at the end of a background load: what its build set goes live, or away.
+    void commitStaged();
+    void discardStaged();
 
     // Once per frame: tells renderers' objects when they come into or leave every camera's
     // view.
@@ -80,6 +85,8 @@ class Graphics {
     World& world_;
     Screen screen_;
     Lighting lighting_;
+    std::optional<Lighting> stagedLighting_;  // a background build's, with what it started from
+    Lighting stagedFrom_;
     std::unique_ptr<RenderBackend> backend_;
     std::vector<Camera*> cameras_;
     std::vector<Renderer*> renderers_;

@@ -9,6 +9,7 @@ struct Lighting {
     Color sunColor{1, 0.96f, 0.9f, 1};
     float sunIntensity = 1;
     Color ambientColor{0.45f, 0.5f, 0.6f, 1};
+    bool operator==(const Lighting&) const = default;
 };
 
 }  // namespace tl

@@ -8,6 +8,30 @@
 
 namespace tl {
 
+Ref<Object> EventSystem::currentSelected() const {
+    if (hasStagedSelected_ && ui_.world().inBackgroundStep()) return stagedSelected_;
+    return selected_;
+}
+
+void EventSystem::setSelected(Object* object) {
+    if (ui_.world().inBackgroundStep()) {
+        stagedSelected_ = object;
+        hasStagedSelected_ = true;
+        return;
+    }
+    selected_ = object;
+}
+
+void EventSystem::commitStaged() {
+    if (hasStagedSelected_) selected_ = stagedSelected_;
+    discardStaged();
+}
+
+void EventSystem::discardStaged() {
+    stagedSelected_ = nullptr;
+    hasStagedSelected_ = false;
+}
+
 Selectable* EventSystem::controlFor(Object* hit) {
     for (Object* o = hit; o; o = o->parent()) {
         for (Selectable* s : o->getAll<Selectable>())

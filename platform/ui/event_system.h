@@ -25,8 +25,13 @@ class EventSystem {
     // first asked in a frame without presses, so an idle frame costs no hit test.
     bool pointerOverUi() const;
 
-    Ref<Object> currentSelected() const { return selected_; }
-    void setSelected(Object* object) { selected_ = object; }
+    // Inside a step of a background load, the selection that scene's build sets: it takes
+    // effect when the scene switches in.
+    Ref<Object> currentSelected() const;
+    void setSelected(Object* object);
+    // The World's, at the end of a background load: what its build set goes live, or away.
+    void commitStaged();
+    void discardStaged();
     // The control the pointer went down on and is still holding, if any.
     Ref<Selectable> pressedControl() const { return pressed_; }
 
@@ -36,6 +41,8 @@ class EventSystem {
 
     UiSystem& ui_;
     Ref<Object> selected_;
+    Ref<Object> stagedSelected_;
+    bool hasStagedSelected_ = false;
     Ref<Selectable> pressed_;
     Vec2 position_{0, 0};
     mutable bool pointerOverUi_ = false;

@@ -614,6 +614,103 @@ TEST_F(BackgroundLoad, RoutinesAndDelayedCallsABuildStartsWaitForTheSwitch) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(BackgroundLoad, LightingGravityAndSelectionABuildSetsTakeEffectAtTheSwitch) {
+    const Vec3 gravity = w.physics().gravity();
+    const Lighting lighting = w.graphics().lighting();
+    Object* selected = w.findByName("Old Panel");
+    w.ui().eventSystem().setSelected(selected);
+    Lighting seenInStep;
+    w.scenes().addInSteps("Lit", [&](SceneSteps& s) {
+        s.add([&](World& x) {
+            x.graphics().lighting().sunIntensity = 0.25f;
+            x.physics().setGravity({0, -1, 0});
+            Object& b = x.create("Default Button");
+            x.ui().eventSystem().setSelected(&b);
+        });
+        s.add([&](World& x) {
+            seenInStep = x.graphics().lighting();
+            EXPECT_EQ(x.physics().gravity(), Vec3(0, -1, 0)) << "the build sees its own";
+            EXPECT_EQ(x.ui().eventSystem().currentSelected()->name(), "Default Button");
+        });
+    });
+    auto load = w.loadSceneInBackground("Lit");
+    w.frame();
+    EXPECT_EQ(w.graphics().lighting(), lighting);
+    EXPECT_EQ(w.physics().gravity(), gravity);
+    EXPECT_EQ(w.ui().eventSystem().currentSelected().get(), selected);
+    w.frame();
+    ASSERT_TRUE(load->done());
+    EXPECT_FLOAT_EQ(seenInStep.sunIntensity, 0.25f);
+    EXPECT_FLOAT_EQ(w.graphics().lighting().sunIntensity, 0.25f);
+    EXPECT_EQ(w.physics().gravity(), Vec3(0, -1, 0));
+    EXPECT_EQ(w.ui().eventSystem().currentSelected().get(), w.findByName("Default Button"));
+}
+
+TEST_F(BackgroundLoad, LightingALiveSceneChangesDuringABuildThatLeavesItAloneStays) {
+    w.scenes().addInSteps("Reads", [](SceneSteps& s) {
+        s.add([](World& x) { (void)x.graphics().lighting().sunIntensity; });
+        s.add([](World&) {});
+    });
+    auto load = w.loadSceneInBackground("Reads");
+    w.frame();
+    w.graphics().lighting().sunIntensity = 3;  // the running scene, between the steps
+    w.frame();
+    ASSERT_TRUE(load->done());
+    EXPECT_FLOAT_EQ(w.graphics().lighting().sunIntensity, 3);
+}
+
+TEST_F(BackgroundLoad, AnEventOfTheRunningSceneSkipsATargetThatIsStillStaged) {
+    // A step wires the kept button's click to one of its own objects.
+    Object& keptCanvas = w.create("Kept Canvas");
+    keptCanvas.add<Canvas>(20);
+    Button& kept = uiElement(w, "Kept Button", keptCanvas, {0, 0, 100, 100}).add<Button>();
+    w.keepAcrossLoads(keptCanvas);
+    Ref<Probe> target;
+    w.scenes().addInSteps("Wired", [&](SceneSteps& s) {
+        s.add([&](World& x) {
+            Probe& p = x.create("Target").add<Probe>("new-target");
+            x.findFirst<Button>()->onClick().add(p, &Probe::hit);
+            target = Ref<Probe>(p);
+        });
+        s.add([](World&) {});
+        s.add([](World&) {});
+    });
+    auto load = w.loadSceneInBackground("Wired");
+    w.frame();
+    ASSERT_TRUE(target);
+    int clicks = 0;
+    kept.onClick().addListener([&] { ++clicks; });
+    w.input().queueTap({50, 50});
+    w.frame();  // the press
+    w.frame();  // the release and the click, then the last step and the switch
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(target->hits, 0);
+    ASSERT_TRUE(load->done());
+    w.input().queueTap({50, 50});
+    w.runFrames(2);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(target->hits, 1);
+}
+
+TEST_F(BackgroundLoad, AStepReachesItsOwnStagedTargetsThroughAnEvent) {
+    Ref<Probe> target;
+    int hitsInStep = -1;
+    w.scenes().addInSteps("Raised", [&](SceneSteps& s) {
+        s.add([&](World& x) {
+            Probe& p = x.create("Target").add<Probe>("new-target");
+            x.create("Button").add<Button>().onClick().add(p, &Probe::hit);
+            target = Ref<Probe>(p);
+        });
+        s.add([&](World& x) {
+            x.findFirst<Button>()->onClick().raise();
+            hitsInStep = target->hits;
+        });
+    });
+    w.loadSceneInBackground("Raised");
+    w.runFrames(2);
+    EXPECT_EQ(hitsInStep, 1) << "as under loadSceneNow, a build may raise its own events";
+}
+
 namespace {
 // A service of every scene: the first one is kept across loads, later copies remove themselves.
 struct Service : ComponentOf<Service> {
