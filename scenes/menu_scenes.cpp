@@ -2,6 +2,7 @@
 
 #include "platform/core/scene_registry.h"
 #include "scenes/loading_scene.h"
+#include "scenes/main_menu_scene.h"
 #include "shell/game_settings.h"
 
 namespace scenes {
@@ -12,6 +13,7 @@ void registerMenuScenes(tl::SceneRegistry& scenes) {
     // The start-up loading scene first: the app opens in it.
     scenes.add(GameSettings::startUpLoadingDefaultSceneName, buildLoadingScene);
     scenes.add(GameSettings::loadingDefaultSceneName, buildLoadingScene);
+    scenes.add(GameSettings::mainMenuDefaultSceneName, buildMainMenuScene);
 }
 
 }  // namespace scenes
