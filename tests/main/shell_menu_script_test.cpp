@@ -147,3 +147,17 @@ TEST_F(ShellMenuScript, TheSoundSwitchSilencesTheAppAndIsRememberedAtTheNextStar
     EXPECT_EQ(text(next, "scene"), "\"MainMenu\"");
     EXPECT_EQ(number(next, "master_volume"), 0);
 }
+
+TEST_F(ShellMenuScript, TheLinkButtonsOpenTheirPagesAndTheStorePageOfThisApp) {
+    bonusTaken();
+    start(std::string(kInMenu) +
+              "click MoreAppsButton\n+0.2 click PrivacyPolicyButton\n+0.2 click RateUsButton\n",
+          3);
+    EXPECT_EQ(logLines(tl::LogLevel::Debug,
+                       "Open link: https://play.google.com/store/apps/developer?id="),
+              1);
+    EXPECT_EQ(logLines(tl::LogLevel::Debug, "Open link: https://trunkline.game/privacy"), 1);
+    EXPECT_EQ(logLines(tl::LogLevel::Debug, "Open link: market://details?id=com.trunkline.game"),
+              1);
+    EXPECT_EQ(logLines(tl::LogLevel::Error, ""), 0);
+}
