@@ -17,6 +17,17 @@ namespace AdsPackage {
 namespace {
 
 constexpr const char* kRoutineName = "loadAsychronously";
+// A stored name quoted in a log line is cut to this many bytes.
+constexpr std::size_t kQuotedNameLimit = 60;
+
+// The stored name as a log line can show it: control characters become '?', and a long
+// value is cut.
+std::string quotable(const std::string& name) {
+    std::string out = name.substr(0, kQuotedNameLimit);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return name.size() > kQuotedNameLimit ? out + "..." : out;
+}
 
 }  // namespace
 
@@ -40,8 +51,8 @@ std::string LoadingManager::checkedTarget(const std::string& sceneName) {
     const bool loadingScene = sceneName == PrefsConstants::LOADING_SCENE_NAME() ||
                               sceneName == PrefsConstants::START_UP_LOADING_SCENE_NAME();
     if (world().scenes().has(sceneName) && !loadingScene) return sceneName;
-    tl::logError("Scene to load '" + sceneName + "' is not a scene to go to; loading " + mainMenu +
-                 " instead");
+    tl::logError("Scene to load '" + quotable(sceneName) + "' is not a scene to go to; loading " +
+                 mainMenu + " instead");
     // The hand-over names where the app went, not the bad value.
     world().prefs().setString(PrefsConstants::AFTER_LOADING_SCENE_NAME(), mainMenu);
     return mainMenu;

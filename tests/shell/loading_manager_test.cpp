@@ -170,3 +170,18 @@ TEST_F(LoadingScenes, AStoredNameThatLeadsNowhereGoesToTheMainMenuWithOneErrorLi
         EXPECT_EQ(shelltest::countLinesContaining(w, tl::LogLevel::Error, ""), 1);
     }
 }
+
+TEST_F(LoadingScenes, ADamagedNameIsQuotedShortAndWithoutControlCharacters) {
+    w.prefs().setString(kSceneToLoad, "Main\nMenu\x1b[2J" + std::string(500, 'x'));
+    ASSERT_TRUE(w.loadSceneNow("Loading"));
+    w.frame();
+    ASSERT_EQ(shelltest::countLinesContaining(w, tl::LogLevel::Error, "'Main?Menu?[2Jxxx"), 1);
+    std::string line;
+    for (const tl::LogLine& l : w.log().recent())
+        if (l.level == tl::LogLevel::Error) line = l.message;
+    EXPECT_LT(line.size(), 150u) << line;
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    EXPECT_EQ(line.find('\x1b'), std::string::npos);
+    ASSERT_TRUE(runUntilLoaded(3).has_value());
+    EXPECT_EQ(w.activeSceneName(), "MainMenu");
+}
