@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,11 @@ struct TimedCase {
     double wait;  // seconds of game time
     float timeScale;
 };
+
+void PrintTo(const TimedCase& c, std::ostream* os) {
+    *os << "from " << c.loadingScene << " with '" << c.stored.value_or("(nothing)")
+        << "' stored: " << c.target << " after " << c.wait << " s at time scale " << c.timeScale;
+}
 
 class TimedPath : public LoadingScenes, public ::testing::WithParamInterface<TimedCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,11 @@ struct YesCase {
     bool quits;
     float timeScaleAfter;  // the dialog opened at 0.01
 };
+
+void PrintTo(const YesCase& c, std::ostream* os) {
+    *os << c.name << ": " << (c.quits ? "quits" : "goes to the main menu") << " at time scale "
+        << c.timeScaleAfter;
+}
 
 class ExitYes : public ShellFlow, public ::testing::WithParamInterface<YesCase> {};
 
