@@ -4,6 +4,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/text.h"
 #include "services/sound_manager.h"
+#include "shell/game_settings.h"
 #include "shell/prefs_constants.h"
 
 bool SwitchCaption::isOn() const {
@@ -15,6 +16,8 @@ bool SwitchCaption::isOn() const {
             return !(sound && sound->IsMusicOff());
         case Switch::AllSound:
             return world().prefs().getInt(AdsPackage::PrefsConstants::SOUND_TOGGLE, 1) == 1;
+        case Switch::UiAnimation:
+            return AdsPackage::GameSettings::getIsShowUiAnimation();
     }
     return true;
 }

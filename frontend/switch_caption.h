@@ -1,6 +1,6 @@
 #pragma once
 // The caption of an on/off switch button, kept in step with the switch it shows: the
-// runner's sounds, its music, or all sound ("SoundToggle").
+// runner's sounds, its music, all sound ("SoundToggle"), or the shell's UI motion.
 #include <string>
 
 #include "platform/core/component.h"
@@ -12,7 +12,7 @@ class Text;
 
 class SwitchCaption : public tl::ComponentOf<SwitchCaption> {
   public:
-    enum class Switch { Sounds, Music, AllSound };
+    enum class Switch { Sounds, Music, AllSound, UiAnimation };
 
     Switch watched = Switch::Sounds;
     tl::Ref<tl::Text> caption;

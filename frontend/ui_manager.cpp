@@ -23,7 +23,9 @@
 #include "services/sound_manager.h"
 #include "services/utilities.h"
 #include "shell/animate_text.h"
+#include "shell/game_settings.h"
 #include "shell/prefs_constants.h"
+#include "shell/scene_transition.h"
 #include "shell/sound_manager.h"
 
 namespace {
@@ -260,6 +262,11 @@ void UIManager::ToggleMusic() {
 
 void UIManager::ShowCharacterSelectionScene() {
     world().loadScene(kCharacterSelectionScene);
+}
+
+void UIManager::ShowMainMenuScene() {
+    world().clock().setTimeScale(AdsPackage::GameSettings::getResumedTimeScale());
+    AdsPackage::SceneTransition::to(world(), AdsPackage::PrefsConstants::MAIN_MENU_SCENE_NAME());
 }
 
 void UIManager::RateApp() {

@@ -82,6 +82,8 @@ class UIManager : public tl::ComponentOf<UIManager> {
     void ToggleSound();
     void ToggleMusic();
     void ShowCharacterSelectionScene();
+    // Home: the app's main menu, through the loading scene like every shell transition.
+    void ShowMainMenuScene();
     void RateApp();
     void OpenTwitterPage();
     void OpenFacebookPage();

@@ -14,6 +14,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
+#include "scenes/meadow.h"
 #include "scenes/model_builder.h"
 #include "scenes/palette.h"
 #include "scenes/runner_services.h"
@@ -36,11 +37,7 @@ const Vec3 kCentre{0, kDeckTop, 0};
 const Vec3 kCameraAt{0, 2.3f, -11.5f};
 const Vec3 kCameraLookAt{0, 1.2f, 0};
 
-const Color kGrass{0.46f, 0.72f, 0.36f};
-const Color kDarkGrass{0.36f, 0.60f, 0.30f};
 const Color kSpot{0.98f, 0.86f, 0.55f};
-const Color kLeaves{0.30f, 0.62f, 0.32f};
-const Color kLightLeaves{0.45f, 0.75f, 0.38f};
 
 void buildCamera(tl::World& world) {
     tl::Object& cameraObject = world.create("Main Camera");
@@ -86,16 +83,8 @@ void buildStage(tl::World& world) {
     disc.cylinder(1.25f, 0.02f, {0, 0.01f, 0}, kSpot);
     spot.add<tl::Renderer>(disc.build("spot"), plain).setCastsShadow(false);
 
-    ModelBuilder tree;
-    tree.cylinder(0.35f, 3.0f, {0, 1.5f, 0}, barkColours()[0]);
-    tree.sphere(1.5f, {0, 3.6f, 0}, kLeaves);
-    tree.sphere(1.1f, {0.9f, 3.0f, -0.3f}, kLightLeaves);
-    tree.sphere(1.0f, {-0.9f, 3.1f, 0.2f}, kLeaves);
-    const auto treeMesh = tree.build("tree");
-    ModelBuilder bush;
-    bush.sphere(0.7f, {0, 0.35f, 0}, kDarkGrass, {1.4f, 0.8f, 1});
-    bush.sphere(0.5f, {0.7f, 0.3f, 0.1f}, kLightLeaves, {1.2f, 0.8f, 1});
-    const auto bushMesh = bush.build("bush");
+    const auto treeMesh = meadowTreeMesh();
+    const auto bushMesh = meadowBushMesh();
     // A fixed layout: the backdrop is the same every time.
     struct Placement {
         Vec3 at;

@@ -146,6 +146,12 @@ void buildRunnerScreens(tl::World& world, GameManager& manager) {
     volumeCaption.onText = "Sound: On";
     volumeCaption.offText = "Sound: Off";
     ui.mainMenuButtons.push_back(tl::Ref<tl::Object>(volume.object()));
+    // Home to the app's main menu, in the corner the pause button takes during a run.
+    tl::Button& home =
+        button(world, root, "HomeButton", "Home", {150, 100}, {105, -85}, kGrey, 40, {0, 1});
+    home.onClick().add(ui, &UIManager::ButtonClickSound);
+    home.onClick().add(ui, &UIManager::ShowMainMenuScene);
+    ui.mainMenuButtons.push_back(tl::Ref<tl::Object>(home.object()));
 
     tl::Button& coinsVideo = button(world, root, "WatchForCoinsButton", "Watch a video\n+25 coins",
                                     {340, 150}, {-210, 0}, kGreen, 40, {1, 0.5f});

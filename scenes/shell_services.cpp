@@ -2,6 +2,7 @@
 
 #include "ads/ads_handler.h"
 #include "ads/video_ads_custom.h"
+#include "platform/app/app.h"
 #include "platform/core/world.h"
 #include "services/app_info.h"
 #include "shell/coin_manager.h"
@@ -17,6 +18,8 @@ void buildShellServices(tl::World& world) {
     info.FACEBOOK_ID = "trunklinegame";
     info.TWITTER_NAME = "trunklinegame";
     info.SUPPORT_EMAIL = "support@trunkline.game";
+    // The package identifier the store pages are found by ("market://details?id=...").
+    world.app().setIdentifier(info.BUNDLE_ID);
 
     world.create("Shell Sound").add<AdsPackage::SoundManager>();
     world.create("Shell Wallet").add<AdsPackage::CoinManager>();

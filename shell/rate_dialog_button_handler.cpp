@@ -8,23 +8,15 @@
 
 namespace AdsPackage {
 
-namespace {
-
-void clickSound() {
-    if (SoundManager* sound = SoundManager::Instance()) sound->playButtonClickSound();
-}
-
-}  // namespace
-
 void RateDialogButtonHandler::rateUsButtonClicked() {
-    clickSound();
+    SoundManager::ButtonClickSound();
     // Once rated, the prompt waits for four more won than lost levels.
     world().prefs().setInt(PrefsConstants::RATE_US_DIALOG_COUNT(), -2);
     world().app().openLink("market://details?id=" + world().app().identifier());
 }
 
 void RateDialogButtonHandler::notNowButtonClicked() {
-    clickSound();
+    SoundManager::ButtonClickSound();
     world().destroy(object());
 }
 

@@ -3,7 +3,13 @@
 #include "platform/core/summary.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/ui/text.h"
+#include "shell/coin_manager.h"
+#include "shell/exit_dialog.h"
+#include "shell/game_settings.h"
+#include "shell/loading_manager.h"
 #include "shell/prefs_constants.h"
+#include "shell/welcome_bonus.h"
 
 namespace AdsPackage {
 
@@ -33,6 +39,28 @@ void addShellSummaryFields(tl::World& world) {
     s.addField("total_levels", storedInt(PrefsConstants::TOTAL_LEVELS(), kDefaultTotalLevels));
     s.addField("welcome_bonus_claimed", [&world] {
         return SummaryValue(world.prefs().getInt(PrefsConstants::WELCOME_BONUS_CLAIMED, 0) == 1);
+    });
+    // What the shell's screens show.
+    s.addField("welcome_dialog", [&world] {
+        const WelcomeBonus* bonus = world.findFirst<WelcomeBonus>();
+        const tl::Object* dialog = bonus ? bonus->welcomeBonusDialog.get() : nullptr;
+        return SummaryValue(dialog && dialog->activeInHierarchy());
+    });
+    s.addField("exit_dialogs",
+               [&world] { return SummaryValue(std::int64_t(world.findAll<ExitDialog>().size())); });
+    s.addField("ui_animation", [] { return SummaryValue(GameSettings::getIsShowUiAnimation()); });
+    s.addField("loading_bar", [&world] {
+        const LoadingManager* loading = world.findFirst<LoadingManager>();
+        const tl::Text* label = loading ? loading->loadingPercentage.get() : nullptr;
+        const bool shown = label && label->object().activeInHierarchy();
+        return SummaryValue(shown ? label->text() : std::string());
+    });
+    s.addField("coin_label", [] {
+        const CoinManager* wallet = CoinManager::Instance();
+        const tl::Text* label = wallet && !wallet->coinsTextWithCountingAnim.empty()
+                                    ? wallet->coinsTextWithCountingAnim.front().get()
+                                    : nullptr;
+        return SummaryValue(label ? label->text() : std::string());
     });
 }
 

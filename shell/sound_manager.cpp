@@ -44,6 +44,10 @@ void SoundManager::playButtonClickSound() {
     if (channel->clip) channel->play();
 }
 
+void SoundManager::ButtonClickSound() {
+    if (SoundManager* sound = Instance()) sound->playButtonClickSound();
+}
+
 void SoundManager::PlayClip(const std::shared_ptr<tl::AudioClip>& clip) {
     // Settings without this sound are fine: nothing plays.
     if (!clip) return;

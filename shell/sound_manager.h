@@ -24,6 +24,8 @@ class SoundManager : public tl::ComponentOf<SoundManager> {
     tl::Ref<tl::AudioPlayer> eventAudioSource;
 
     void playButtonClickSound();
+    // The click of the live player, for the shell's buttons; quiet in a scene without one.
+    static void ButtonClickSound();
     // Once on the event channel, over any event sound still playing.
     void PlayClip(const std::shared_ptr<tl::AudioClip>& clip);
 

@@ -12,12 +12,12 @@
 
 #include "platform/core/log.h"
 #include "platform/core/object.h"
-#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/font_cache.h"
 #include "platform/ui/gui.h"
 #include "platform/ui/image.h"
 #include "platform/ui/picture_textures.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
@@ -176,10 +176,11 @@ void drawImage(ImDrawList& dl, const Image& image, Box box, PictureTextures& tex
                 dl.AddQuadFilled(p1, p2, p3, p4, col);
             return;
         }
-        // Buttons look nicer with soft corners; plain images keep theirs.
-        const Button* button = image.get<Button>();
+        // Controls (buttons and other pressable elements) look nicer with soft corners;
+        // plain images keep theirs.
+        const Selectable* control = image.get<Selectable>();
         const float rounding =
-            button && button->enabled() ? std::min(box.height() * 0.2f, 12.0f) : 0.0f;
+            control && control->enabled() ? std::min(box.height() * 0.2f, 12.0f) : 0.0f;
         rect(box, rounding);
         return;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // A fixture for running the whole program headless with an input script, in a scratch folder
-// of its own with its own preferences file, and reading its summary line.
+// of its own with its own preferences file, and reading its summary line and its log.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +12,8 @@
 
 #include "main/app_runner.h"
 #include "main/build_list.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
 #include "platform/prefs/prefs_store.h"
 
 namespace testsupport {
@@ -35,18 +37,30 @@ class ScriptedRun : public ::testing::Test {
         store.setInt(key, value);
         store.save();
     }
+    void seedString(const std::string& key, const std::string& value) {
+        tl::PrefsStore store;
+        ASSERT_TRUE(store.open(prefs().string()));
+        store.setString(key, value);
+        store.save();
+    }
 
-    // Runs from `scene` with the script for `seconds`; returns the summary line.
+    // Runs from `scene` (empty: the build list's first) with the script for `seconds`;
+    // returns the summary line.
     std::string play(const std::string& scene, const std::string& script, double seconds,
                      const std::vector<std::string>& extra = {}) {
         const std::filesystem::path file = dir_ / "input.txt";
         std::ofstream(file) << script;
         trunkline::AppHooks hooks;
         hooks.registerScenes = trunkline::registerScenes;
-        hooks.onWorld = trunkline::addSummaryFields;
-        std::vector<std::string> args = {
-            "--headless", "--scene",     scene,       "--seconds", std::to_string(seconds),
-            "--input",    file.string(), "--summary", "--prefs",   prefs().string()};
+        hooks.onWorld = [this](tl::World& world) {
+            trunkline::addSummaryFields(world);
+            log_.clear();
+            world.log().subscribe([this](const tl::LogLine& line) { log_.push_back(line); });
+        };
+        std::vector<std::string> args = {"--headless", "--seconds",     std::to_string(seconds),
+                                         "--input",    file.string(),   "--summary",
+                                         "--prefs",    prefs().string()};
+        if (!scene.empty()) args.insert(args.end(), {"--scene", scene});
         args.insert(args.end(), extra.begin(), extra.end());
         std::ostringstream out, err;
         EXPECT_EQ(trunkline::runApp(args, hooks, out, err), 0) << err.str();
@@ -70,8 +84,17 @@ class ScriptedRun : public ::testing::Test {
         }
     }
 
+    // Lines of the last run's log at this level that contain `part`.
+    int logLines(tl::LogLevel level, const std::string& part) const {
+        int n = 0;
+        for (const tl::LogLine& line : log_)
+            n += line.level == level && line.message.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    }
+
   private:
     std::filesystem::path dir_;
+    std::vector<tl::LogLine> log_;
 };
 
 }  // namespace testsupport
