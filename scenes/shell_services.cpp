@@ -3,6 +3,7 @@
 #include "ads/ads_handler.h"
 #include "ads/video_ads_custom.h"
 #include "platform/core/world.h"
+#include "scenes/sound_bank.h"
 #include "services/app_info.h"
 #include "shell/coin_manager.h"
 #include "shell/sound_manager.h"
@@ -10,6 +11,9 @@
 namespace scenes {
 
 void buildShellServices(tl::World& world) {
+    // The settings name their sounds; the bank registers them under those names.
+    SoundBank::get();
+
     auto& info = world.create("App Info").add<Quarnel::AppInfo>();
     info.APP_NAME = "Trunk Line";
     info.APPSTORE_ID = "6470000000";
