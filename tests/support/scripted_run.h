@@ -35,6 +35,12 @@ class ScriptedRun : public ::testing::Test {
         store.setInt(key, value);
         store.save();
     }
+    void seedString(const std::string& key, const std::string& value) {
+        tl::PrefsStore store;
+        ASSERT_TRUE(store.open(prefs().string()));
+        store.setString(key, value);
+        store.save();
+    }
 
     // Runs from `scene` with the script for `seconds`; returns the summary line.
     std::string play(const std::string& scene, const std::string& script, double seconds,
