@@ -34,7 +34,7 @@ using AdsPackage::ComingSoonScreen;
 
 const Color kRoad{0.74f, 0.60f, 0.42f};
 const Color kSignBoard{0.93f, 0.80f, 0.36f};
-const Vec3 kParkedAt{0.4f, 0, 0};
+const Vec3 kParkedAt{1.3f, 0, 1.2f};
 const Vec3 kParkedFacing{0, 150, 0};
 
 // A forest road with a road-works sign and cones where the course will start.
