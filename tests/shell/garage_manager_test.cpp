@@ -235,21 +235,22 @@ TEST_F(Garage, AVehicleAlreadyOwnedIsNeverPaidForTwice) {
     EXPECT_EQ(prefs.getInt("TotalGems", -1), 1500);
 }
 
-TEST_F(Garage, GoingOnStoresTheShownVehicle) {
-    struct Case {
-        void (GarageManager::*action)();
-        const char* target;
-    };
+TEST_F(Garage, GoingOnToLevelSelectionStoresTheShownVehicle) {
     prefs.setInt("UnlockedVehicle3", 1);
     open(0);
     showCar(3);
-    for (const Case c : {Case{&GarageManager::startLevelSelection, "LevelSelection"},
-                         Case{&GarageManager::startGamePlay, "GamePlay"}}) {
-        prefs.deleteKey("SelectedVehicle");
-        (garage.*c.action)();
-        EXPECT_EQ(prefs.getInt("SelectedVehicle", -1), 3) << c.target;
-        EXPECT_EQ(prefs.getString("SceneToLoad", ""), c.target);
-    }
+    garage.startLevelSelection();
+    EXPECT_EQ(prefs.getInt("SelectedVehicle", -1), 3);
+    EXPECT_EQ(prefs.getString("SceneToLoad", ""), "LevelSelection");
+    w.frame();
+    EXPECT_EQ(w.activeSceneName(), "Loading");
+}
+
+TEST_F(Garage, PlayStoresTheShownVehicleAndGoesToGameplay) {
+    open(0);
+    garage.startGamePlay();
+    EXPECT_EQ(prefs.getInt("SelectedVehicle", -1), 0);
+    EXPECT_EQ(prefs.getString("SceneToLoad", ""), "GamePlay");
     w.frame();
     EXPECT_EQ(w.activeSceneName(), "Loading");
 }

@@ -251,8 +251,8 @@ TEST_F(Screens, FreeModeIsLockedUntilFiveLevelsAreDone) {
         world.frame();
 
         m.startFreeMode();
-        world.frame();
         EXPECT_EQ(shown.activeSelf(), !c.opens);
+        world.frame();  // a scene change takes the notice with it
         EXPECT_EQ(world.prefs().getInt("FreeMode", -1), c.opens ? 1 : 0);
         EXPECT_EQ(world.prefs().getString("SceneToLoad", "<none>"),
                   c.opens ? "GamePlay" : "<none>");
