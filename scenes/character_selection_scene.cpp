@@ -14,7 +14,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
-#include "scenes/meadow.h"
+#include "scenes/forest_scenery.h"
 #include "scenes/model_builder.h"
 #include "scenes/palette.h"
 #include "scenes/runner_services.h"
@@ -37,26 +37,8 @@ const Vec3 kCentre{0, kDeckTop, 0};
 const Vec3 kCameraAt{0, 2.3f, -11.5f};
 const Vec3 kCameraLookAt{0, 1.2f, 0};
 
-const Color kSpot{0.98f, 0.86f, 0.55f};
-
 void buildCamera(tl::World& world) {
-    tl::Object& cameraObject = world.create("Main Camera");
-    cameraObject.setTag("MainCamera");
-    cameraObject.setPosition(kCameraAt);
-    cameraObject.setRotation(tl::quatLookRotation(kCameraLookAt - kCameraAt));
-    tl::Camera& camera = cameraObject.add<tl::Camera>();
-    camera.setMain(true);
-    camera.setFieldOfView(40);
-    camera.setBackgroundColor(backgroundColours().front());
-
-    // The same soft sky as the runner's first one, far behind the stage.
-    tl::Object& sky = world.create("Sky", &cameraObject);
-    sky.setLocalPosition({0, 0, 400});
-    auto material = std::make_shared<tl::Material>("sky", Color::white(), tl::Material::kSky);
-    const SkyPair first = skyPairs().front();
-    material->setColor("_ColorHigh", first.top);
-    material->setColor("_ColorLow", first.bottom);
-    sky.add<tl::Renderer>(tl::Mesh::quad(900, 520), material).setCastsShadow(false);
+    buildSkyCamera(world, kCameraAt, kCameraLookAt, 40);
 }
 
 // A meadow with a long wooden deck the row stands on, a warm spot where the middle animal
@@ -80,35 +62,19 @@ void buildStage(tl::World& world) {
     tl::Object& spot = world.create("Spot", &stage);
     spot.setPosition({0, kDeckTop, -2});
     ModelBuilder disc;
-    disc.cylinder(1.25f, 0.02f, {0, 0.01f, 0}, kSpot);
+    disc.cylinder(1.25f, 0.02f, {0, 0.01f, 0}, kSpotLight);
     spot.add<tl::Renderer>(disc.build("spot"), plain).setCastsShadow(false);
 
-    const auto treeMesh = meadowTreeMesh();
-    const auto bushMesh = meadowBushMesh();
     // A fixed layout: the backdrop is the same every time.
-    struct Placement {
-        Vec3 at;
-        float scale;
-    };
-    const Placement trees[] = {{{-14, 0, 9}, 1.2f}, {{-7, 0, 14}, 1.5f}, {{3, 0, 16}, 1.3f},
-                               {{11, 0, 11}, 1.4f}, {{19, 0, 17}, 1.6f}, {{-21, 0, 18}, 1.5f}};
-    for (const Placement& p : trees) {
-        tl::Object& t = world.create("Tree", &stage);
-        t.setPosition(p.at);
-        t.setLocalScale({p.scale, p.scale, p.scale});
-        t.add<tl::Renderer>(treeMesh, plain);
-    }
-    const Placement bushes[] = {{{-9, 0, 4}, 1.0f},
-                                {{-3, 0, 6}, 0.8f},
-                                {{6, 0, 5}, 1.1f},
-                                {{14, 0, 4.5f}, 0.9f},
-                                {{0, 0, 10}, 1.2f}};
-    for (const Placement& p : bushes) {
-        tl::Object& b = world.create("Bush", &stage);
-        b.setPosition(p.at);
-        b.setLocalScale({p.scale, p.scale, p.scale});
-        b.add<tl::Renderer>(bushMesh, plain);
-    }
+    const Planting trees[] = {{{-14, 0, 9}, 1.2f}, {{-7, 0, 14}, 1.5f}, {{3, 0, 16}, 1.3f},
+                              {{11, 0, 11}, 1.4f}, {{19, 0, 17}, 1.6f}, {{-21, 0, 18}, 1.5f}};
+    plant(world, stage, "Tree", forestTreeMesh(), plain, trees);
+    const Planting bushes[] = {{{-9, 0, 4}, 1.0f},
+                               {{-3, 0, 6}, 0.8f},
+                               {{6, 0, 5}, 1.1f},
+                               {{14, 0, 4.5f}, 0.9f},
+                               {{0, 0, 10}, 1.2f}};
+    plant(world, stage, "Bush", forestBushMesh(), plain, bushes);
 }
 
 tl::Button& clickingButton(tl::World& world, tl::Object& parent, const std::string& name,

@@ -7,7 +7,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
-#include "scenes/meadow.h"
+#include "scenes/forest_scenery.h"
 #include "scenes/menu_backdrop.h"
 #include "scenes/ui_builder.h"
 #include "shell/loading_manager.h"

@@ -18,7 +18,7 @@
 #include "platform/ui/text.h"
 #include "scenes/exit_dialog.h"
 #include "scenes/main_scene.h"
-#include "scenes/meadow.h"
+#include "scenes/forest_scenery.h"
 #include "scenes/menu_backdrop.h"
 #include "scenes/model_builder.h"
 #include "scenes/music_track.h"

@@ -7,7 +7,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/renderer.h"
-#include "scenes/meadow.h"
+#include "scenes/forest_scenery.h"
 #include "scenes/model_builder.h"
 #include "scenes/palette.h"
 
@@ -21,39 +21,10 @@ using tl::Vec3;
 const Vec3 kCameraAt{0, 2.5f, -12};
 const Vec3 kCameraLookAt{0, 1.5f, 0};
 
-struct Placement {
-    Vec3 at;
-    float scale;
-};
-
-void plant(tl::World& world, tl::Object& parent, const std::shared_ptr<tl::Mesh>& mesh,
-           const std::shared_ptr<tl::Material>& material, const Placement& p) {
-    tl::Object& o = world.create("Plant", &parent);
-    o.setPosition(p.at);
-    o.setLocalScale({p.scale, p.scale, p.scale});
-    o.add<tl::Renderer>(mesh, material);
-}
-
 }  // namespace
 
 void buildMenuBackdrop(tl::World& world) {
-    tl::Object& cameraObject = world.create("Main Camera");
-    cameraObject.setTag("MainCamera");
-    cameraObject.setPosition(kCameraAt);
-    cameraObject.setRotation(tl::quatLookRotation(kCameraLookAt - kCameraAt));
-    tl::Camera& camera = cameraObject.add<tl::Camera>();
-    camera.setMain(true);
-    camera.setFieldOfView(40);
-    camera.setBackgroundColor(backgroundColours().front());
-
-    tl::Object& sky = world.create("Sky", &cameraObject);
-    sky.setLocalPosition({0, 0, 400});
-    auto skyMaterial =
-        std::make_shared<tl::Material>("sky", tl::Color::white(), tl::Material::kSky);
-    const SkyPair first = skyPairs().front();
-    skyMaterial->setColor("_ColorHigh", first.top);
-    skyMaterial->setColor("_ColorLow", first.bottom);
-    sky.add<tl::Renderer>(tl::Mesh::quad(900, 520), skyMaterial).setCastsShadow(false);
+    buildSkyCamera(world, kCameraAt, kCameraLookAt, 40);
 
     tl::Object& meadow = world.create("Meadow");
     auto plain = std::make_shared<tl::Material>("meadow", tl::Color::white());
@@ -64,15 +35,15 @@ void buildMenuBackdrop(tl::World& world) {
     meadow.add<tl::Renderer>(grass.build("meadow"), plain);
 
     // A fixed layout: the same meadow every time. The middle stays open for the buttons.
-    const auto tree = meadowTreeMesh();
-    const auto bush = meadowBushMesh();
-    const Placement trees[] = {{{-15, 0, 10}, 1.4f}, {{-9, 0, 16}, 1.7f}, {{-3, 0, 22}, 1.5f},
-                               {{4, 0, 19}, 1.3f},   {{10, 0, 13}, 1.5f}, {{17, 0, 18}, 1.8f},
-                               {{-22, 0, 20}, 1.6f}, {{24, 0, 24}, 1.6f}};
-    for (const Placement& p : trees) plant(world, meadow, tree, plain, p);
-    const Placement bushes[] = {{{-11, 0, 5}, 1.1f}, {{-6, 0, 8}, 0.9f}, {{2, 0, 9}, 1.0f},
-                                {{7, 0, 4}, 1.2f},   {{12, 0, 7}, 0.9f}, {{-1, 0, 14}, 1.3f}};
-    for (const Placement& p : bushes) plant(world, meadow, bush, plain, p);
+    const auto tree = forestTreeMesh();
+    const auto bush = forestBushMesh();
+    const Planting trees[] = {{{-15, 0, 10}, 1.4f}, {{-9, 0, 16}, 1.7f}, {{-3, 0, 22}, 1.5f},
+                              {{4, 0, 19}, 1.3f},   {{10, 0, 13}, 1.5f}, {{17, 0, 18}, 1.8f},
+                              {{-22, 0, 20}, 1.6f}, {{24, 0, 24}, 1.6f}};
+    plant(world, meadow, "Tree", tree, plain, trees);
+    const Planting bushes[] = {{{-11, 0, 5}, 1.1f}, {{-6, 0, 8}, 0.9f}, {{2, 0, 9}, 1.0f},
+                               {{7, 0, 4}, 1.2f},   {{12, 0, 7}, 0.9f}, {{-1, 0, 14}, 1.3f}};
+    plant(world, meadow, "Bush", bush, plain, bushes);
 }
 
 }  // namespace scenes

@@ -1,9 +1,18 @@
 #include "scenes/selection_scenes.h"
 
 #include "platform/core/scene_registry.h"
+#include "scenes/gameplay_scene.h"
+#include "scenes/garage_scene.h"
+#include "scenes/level_selection_scene.h"
+#include "shell/game_settings.h"
 
 namespace scenes {
 
-void registerSelectionScenes(tl::SceneRegistry&) {}
+void registerSelectionScenes(tl::SceneRegistry& scenes) {
+    using AdsPackage::GameSettings;
+    scenes.addInSteps(GameSettings::levelSelectionDefaultSceneName, addLevelSelectionSteps);
+    scenes.addInSteps(GameSettings::garageDefaultSceneName, addGarageSteps);
+    scenes.addInSteps(GameSettings::gamePlayDefaultSceneName, addGamePlaySteps);
+}
 
 }  // namespace scenes

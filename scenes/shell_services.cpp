@@ -4,6 +4,7 @@
 #include "ads/video_ads_custom.h"
 #include "platform/app/app.h"
 #include "platform/core/world.h"
+#include "scenes/sound_bank.h"
 #include "services/app_info.h"
 #include "shell/coin_manager.h"
 #include "shell/sound_manager.h"
@@ -11,6 +12,9 @@
 namespace scenes {
 
 void buildShellServices(tl::World& world) {
+    // The settings name their sounds; the bank registers them under those names.
+    SoundBank::get();
+
     auto& info = world.create("App Info").add<Quarnel::AppInfo>();
     info.APP_NAME = "Trunk Line";
     info.APPSTORE_ID = "6470000000";

@@ -5,10 +5,13 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/text.h"
 #include "shell/coin_manager.h"
+#include "shell/coming_soon_screen.h"
 #include "shell/exit_dialog.h"
 #include "shell/game_settings.h"
+#include "shell/garage_manager.h"
 #include "shell/loading_manager.h"
 #include "shell/prefs_constants.h"
+#include "shell/selection_screens_manager.h"
 #include "shell/welcome_bonus.h"
 
 namespace AdsPackage {
@@ -17,6 +20,57 @@ namespace {
 
 // What the level-selection screen counts when the key is absent.
 constexpr int kDefaultTotalLevels = 10;
+
+bool shown(const tl::Ref<tl::Object>& object) {
+    return object && object->activeInHierarchy();
+}
+
+// The screens before a level: which panel, dialog and vehicle the player sees.
+void addSelectionFields(tl::World& world) {
+    using tl::SummaryValue;
+    tl::Summary& s = world.summary();
+    const auto garage = [&world] { return world.findFirst<GarageManager>(); };
+    // Outside the garage: vehicle 0, on which the garage always opens.
+    s.addField("garage_vehicle", [=] {
+        const GarageManager* g = garage();
+        return SummaryValue(std::int64_t(g ? g->selectedCarIndex : 0));
+    });
+    s.addField("garage_dialog", [=] {
+        const GarageManager* g = garage();
+        if (!g) return SummaryValue(std::string());
+        if (shown(g->purchaseDialog)) return SummaryValue(std::string("purchase"));
+        if (shown(g->purchaseConfirmationDialog)) return SummaryValue(std::string("confirm"));
+        if (shown(g->notEnoughCoinsDialog)) return SummaryValue(std::string("not_enough_coins"));
+        return SummaryValue(std::string());
+    });
+    s.addField("garage_go_on", [=] {
+        const GarageManager* g = garage();
+        return SummaryValue(g && shown(g->nextScreenButton));
+    });
+    s.addField("garage_coins", [=] {
+        const GarageManager* g = garage();
+        return SummaryValue(g && g->totalCoinsText ? g->totalCoinsText->text() : std::string());
+    });
+    s.addField("selection_panel", [] {
+        const SelectionScreensManager* m = SelectionScreensManager::Instance();
+        if (m && shown(m->levelSelectionPanel)) return SummaryValue(std::string("levels"));
+        if (m && shown(m->gameModePanel)) return SummaryValue(std::string("game_mode"));
+        return SummaryValue(std::string());
+    });
+    s.addField("free_mode_notice", [] {
+        const SelectionScreensManager* m = SelectionScreensManager::Instance();
+        return SummaryValue(m && shown(m->noticeScreen));
+    });
+    const auto comingSoon = [&world] { return world.findFirst<ComingSoonScreen>(); };
+    s.addField("gameplay_mode", [=] {
+        const ComingSoonScreen* c = comingSoon();
+        return SummaryValue(c ? c->modeCaption() : std::string());
+    });
+    s.addField("gameplay_vehicle", [=] {
+        const ComingSoonScreen* c = comingSoon();
+        return SummaryValue(c ? c->vehicleCaption() : std::string());
+    });
+}
 
 }  // namespace
 
@@ -62,6 +116,7 @@ void addShellSummaryFields(tl::World& world) {
                                     : nullptr;
         return SummaryValue(label ? label->text() : std::string());
     });
+    addSelectionFields(world);
 }
 
 }  // namespace AdsPackage

@@ -362,6 +362,11 @@ bool PrefsStore::hasKey(const std::string& key) const {
     return values_.count(key) != 0;
 }
 
+bool PrefsStore::hasInt(const std::string& key) const {
+    const auto it = values_.find(key);
+    return it != values_.end() && std::holds_alternative<int>(it->second);
+}
+
 void PrefsStore::setInt(const std::string& key, int value) {
     values_[key] = value;
     if (!db_) return;

@@ -38,6 +38,8 @@ class PrefsStore {
     int getInt(const std::string& key, int def) const;
     std::string getString(const std::string& key, const std::string& def) const;
     bool hasKey(const std::string& key) const;
+    // The key is there and holds an integer (a string under it does not count).
+    bool hasInt(const std::string& key) const;
 
     void setInt(const std::string& key, int value);
     void setString(const std::string& key, const std::string& value);

@@ -155,6 +155,19 @@ TEST_P(PrefsStoreBehaviour, AKeyReadsOnlyAsTheTypeItWasStoredAs) {
     EXPECT_TRUE(store.hasKey("name"));
 }
 
+TEST_P(PrefsStoreBehaviour, HasIntIsTrueOnlyWhileTheKeyHoldsAnInteger) {
+    EXPECT_FALSE(store.hasInt("k"));
+    store.setInt("k", 0);
+    EXPECT_TRUE(store.hasInt("k"));
+    store.setString("k", "1");
+    EXPECT_FALSE(store.hasInt("k"));
+    EXPECT_TRUE(store.hasKey("k"));
+    store.setInt("k", 1);
+    EXPECT_TRUE(store.hasInt("k"));
+    store.deleteKey("k");
+    EXPECT_FALSE(store.hasInt("k"));
+}
+
 TEST_P(PrefsStoreBehaviour, SettingAgainReplacesValueAndType) {
     store.setInt("k", 1);
     store.setInt("k", 2);
