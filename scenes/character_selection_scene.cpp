@@ -98,12 +98,7 @@ void buildScreen(tl::World& world, CharacterScroller& scroller) {
         .onClick()
         .add(scroller, &CharacterScroller::Exit);
 
-    tl::Object& coins = element(world, root, "Coins", {300, 110}, {-170, -95}, {1, 1});
-    tl::Object& coinIcon = element(world, coins, "Coin Icon", {64, 64}, {-100, 0});
-    panel(coinIcon, kGold).setRaycastTarget(false);
-    tl::Object& coinValue = element(world, coins, "Coin Value", {200, 100}, {50, 0});
-    scroller.totalCoins =
-        tl::Ref<tl::Text>(text(world, coinValue, "0", 64, tl::TextAlignment::MiddleLeft));
+    scroller.totalCoins = tl::Ref<tl::Text>(coinBalance(world, root, {-230, -95}, {1, 1}));
 
     // The middle animal's name, on a plate under it; drags over it still move the row.
     tl::Object& plate = element(world, root, "Name Plate", {560, 100}, {0, 250}, {0.5f, 0});

@@ -172,12 +172,7 @@ void buildScreen(tl::World& world, GarageBuild& build) {
         .onClick()
         .add(garage, &GarageManager::backToMainMenu);
 
-    tl::Object& coins = element(world, screen, "Coins", {360, 110}, {-230, -95}, {1, 1});
-    tl::Object& coinIcon = element(world, coins, "Coin Icon", {64, 64}, {-130, 0});
-    panel(coinIcon, kGold).setRaycastTarget(false);
-    tl::Object& coinValue = element(world, coins, "Coin Value", {240, 100}, {40, 0});
-    garage.totalCoinsText =
-        tl::Ref<tl::Text>(text(world, coinValue, "0", 64, tl::TextAlignment::MiddleLeft));
+    garage.totalCoinsText = tl::Ref<tl::Text>(coinBalance(world, screen, {-230, -95}, {1, 1}));
 
     button(world, screen, "PrevCarButton", "<", {150, 150}, {140, 60}, kOrange, 96, {0, 0.5f})
         .onClick()

@@ -17,8 +17,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "scenes/exit_dialog.h"
-#include "scenes/main_scene.h"
 #include "scenes/forest_scenery.h"
+#include "scenes/main_scene.h"
 #include "scenes/menu_backdrop.h"
 #include "scenes/model_builder.h"
 #include "scenes/music_track.h"
@@ -95,11 +95,7 @@ void slideIn(tl::Object& panelObject, AnimationStyle style) {
 
 // The balance in the top-right corner; it counts up when coins arrive.
 void buildCoins(tl::World& world, tl::Object& root, AdsPackage::CoinManager& wallet) {
-    tl::Object& coins = element(world, root, "Coins", {320, 110}, {-180, -95}, {1, 1});
-    tl::Object& coinIcon = element(world, coins, "Coin Icon", {64, 64}, {-110, 0});
-    panel(coinIcon, kGold).setRaycastTarget(false);
-    tl::Object& coinValue = element(world, coins, "Coin Value", {220, 100}, {50, 0});
-    tl::Text& label = text(world, coinValue, "0", 64, tl::TextAlignment::MiddleLeft);
+    tl::Text& label = coinBalance(world, root, {-230, -95}, {1, 1});
     label.object().setName("CoinBalance");
     label.object().add<AdsPackage::CoinCounter>();
     wallet.coinsTextWithCountingAnim.push_back(tl::Ref<tl::Text>(label));

@@ -177,11 +177,9 @@ void buildRunnerScreens(tl::World& world, GameManager& manager) {
     tl::Animator& pulse = scoreObject.add<tl::Animator>(scorePulseController());
     pulse.pose = scorePulse;
     ui.score = tl::Ref<tl::Text>(scoreText);
-    tl::Object& coins = element(world, header, "Coins", {360, 110}, {-230, 0}, {1, 0.5f});
-    tl::Object& coinIcon = element(world, coins, "Coin Icon", {64, 64}, {-130, 0});
-    panel(coinIcon, kGold).setRaycastTarget(false);
-    tl::Object& coinValue = element(world, coins, "Coin Value", {240, 100}, {40, 0});
-    ui.coinText = tl::Ref<tl::Text>(text(world, coinValue, "0", 64, tl::TextAlignment::MiddleLeft));
+    tl::Text& coinValue = coinBalance(world, header, {-230, 0}, {1, 0.5f});
+    ui.coinText = tl::Ref<tl::Text>(coinValue);
+    tl::Object& coins = *coinValue.object().parent()->parent();  // "Coins"
     tl::Object& deducted = element(world, coins, "Coins Spent", {240, 80}, {40, -90});
     tl::Text& deductedText = deducted.add<tl::Text>("", 56);
     deductedText.setAlignment(tl::TextAlignment::MiddleLeft);

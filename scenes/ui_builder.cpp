@@ -72,4 +72,12 @@ tl::Object& dialog(tl::World& world, tl::Object& dimmer, tl::Vec2 size, const st
     return box;
 }
 
+tl::Text& coinBalance(tl::World& world, tl::Object& parent, tl::Vec2 offset, tl::Vec2 anchor) {
+    tl::Object& coins = element(world, parent, "Coins", {360, 110}, offset, anchor);
+    tl::Object& coinIcon = element(world, coins, "Coin Icon", {64, 64}, {-130, 0});
+    panel(coinIcon, kGold).setRaycastTarget(false);
+    tl::Object& coinValue = element(world, coins, "Coin Value", {240, 100}, {40, 0});
+    return text(world, coinValue, "0", 64, tl::TextAlignment::MiddleLeft);
+}
+
 }  // namespace scenes::ui
