@@ -22,9 +22,13 @@ void ScriptPlayer::beforeFrame(tl::World& world) {
                 eventTime = lastEventTime_ + line.seconds;
                 break;
             case ScriptLine::When::WhenActive:
-                // Nothing is on screen before the first frame: the scene's screens set
+                // Nothing is on screen before a scene's first frame: its screens set
                 // themselves up in it.
-                if (world.clock().frameCount() == 0) return;
+                if (world.sceneLoadCount() != sceneLoadsSeen_) {
+                    sceneLoadsSeen_ = world.sceneLoadCount();
+                    sceneStartFrame_ = world.clock().frameCount();
+                }
+                if (world.clock().frameCount() <= sceneStartFrame_) return;
                 if (!isActiveElement(world, line.waitFor)) {
                     if (world.clock().realTime() - lastEventTime_ > kMaxWait) {
                         error_ = "input line " + std::to_string(line.lineNumber) +

@@ -32,6 +32,9 @@ class ScriptPlayer {
     std::vector<ScriptLine> lines_;
     std::size_t next_ = 0;
     double lastEventTime_ = 0;  // real time of the previous line's event
+    // The scene loads seen so far, and the frame count when the last one was first seen.
+    int sceneLoadsSeen_ = -1;
+    long long sceneStartFrame_ = 0;
     bool quit_ = false;
     std::string error_;
 };

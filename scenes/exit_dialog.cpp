@@ -11,6 +11,7 @@
 #include "shell/exit_dialog_button_handler.h"
 #include "shell/exit_dialog_button_handler_game_play.h"
 #include "shell/exit_dialog_button_handler_main_menu.h"
+#include "shell/game_back_handler.h"
 #include "shell/ui_animation_handler.h"
 
 namespace scenes {
@@ -78,6 +79,12 @@ tl::Object& exitDialogTemplate(tl::World& world, ExitDialogKind kind) {
             .onClick()
             .add(handler, &AdsPackage::ExitDialog::ExitNoPressed);
     });
+}
+
+void addBackKeyDialogs(tl::World& world, tl::Object& screen, ExitDialogKind kind) {
+    tl::Object& exits = fill(world, screen, "Exit Dialogs");
+    exits.add<AdsPackage::GameBackHandler>().exitDialogTemplate =
+        tl::Ref<tl::Object>(exitDialogTemplate(world, kind));
 }
 
 }  // namespace scenes

@@ -15,4 +15,8 @@ enum class ExitDialogKind { MainMenu, OtherScene, GamePlay };
 // Built once per kind and World; later calls return the same template.
 tl::Object& exitDialogTemplate(tl::World& world, ExitDialogKind kind);
 
+// The scene's back key: a full-screen layer over `screen` (build it last, so that it lies over
+// the other screens) where every press opens another exit dialog of the kind.
+void addBackKeyDialogs(tl::World& world, tl::Object& screen, ExitDialogKind kind);
+
 }  // namespace scenes

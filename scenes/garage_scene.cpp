@@ -13,6 +13,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
+#include "scenes/exit_dialog.h"
 #include "scenes/forest_scenery.h"
 #include "scenes/model_builder.h"
 #include "scenes/palette.h"
@@ -222,6 +223,8 @@ void buildScreen(tl::World& world, GarageBuild& build) {
         .onClick()
         .add(garage, &GarageManager::closeNotEnoughCoinsDialog);
     garage.notEnoughCoinsDialog = tl::Ref<tl::Object>(*short_.parent());
+    // Over everything else: the back key asks whether to go to the main menu.
+    addBackKeyDialogs(world, screen, ExitDialogKind::OtherScene);
 }
 
 // One vehicle of the line-up, parked out of sight until the garage shows it.

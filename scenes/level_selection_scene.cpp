@@ -12,6 +12,7 @@
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "scenes/exit_dialog.h"
 #include "scenes/forest_scenery.h"
 #include "scenes/model_builder.h"
 #include "scenes/palette.h"
@@ -203,6 +204,8 @@ void buildNotice(tl::World& world, LevelSelectionBuild& build) {
         .add(*screens, &AdsPackage::SelectionScreensManager::NoticeOkButton);
     screens->noticeScreen = tl::Ref<tl::Object>(notice);
     notice.setActive(false);
+    // Over everything else: the back key asks whether to go to the main menu.
+    addBackKeyDialogs(world, *screen, ExitDialogKind::OtherScene);
 }
 
 }  // namespace

@@ -218,9 +218,7 @@ void buildMainMenuScene(tl::World& world) {
     buildWelcomeBonus(world, root);
 
     // Over everything else: each back press opens another exit dialog here.
-    tl::Object& exits = fill(world, root, "Exit Dialogs");
-    exits.add<AdsPackage::GameBackHandler>().exitDialogTemplate =
-        tl::Ref<tl::Object>(exitDialogTemplate(world, ExitDialogKind::MainMenu));
+    addBackKeyDialogs(world, root, ExitDialogKind::MainMenu);
 }
 
 }  // namespace scenes
