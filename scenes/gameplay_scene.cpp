@@ -13,6 +13,7 @@
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "scenes/exit_dialog.h"
 #include "scenes/forest_scenery.h"
 #include "scenes/level_selection_scene.h"
 #include "scenes/model_builder.h"
@@ -107,6 +108,8 @@ ComingSoonScreen& buildScreen(tl::World& world) {
     tl::Object& note = element(world, plate, "Coming Soon Note", {700, 110}, {0, -100});
     text(world, note, "The courses are still being built.\nCome back after the next update!", 34,
          tl::TextAlignment::MiddleCenter, {1, 1, 1, 0.85f}, false);
+    // The back key asks whether to leave for the main menu, as it will in a level.
+    addBackKeyDialogs(world, root, ExitDialogKind::GamePlay);
     return comingSoon;
 }
 

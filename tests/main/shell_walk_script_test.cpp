@@ -70,9 +70,10 @@ TEST_F(ShellWalkScript, FromTheGarageToLevelSelectionTheBarRisesWithTheBuild) {
     EXPECT_EQ(seen.back().second, "\"\"");
 }
 
-// Escape on the screens before a level asks whether to go to the main menu; yes goes there.
-TEST_F(ShellWalkScript, TheBackKeyBeforeALevelLeadsToTheMainMenu) {
-    for (const char* scene : {"LevelSelection", "Garage"}) {
+// Escape on the screens before a level and in gameplay asks whether to go to the main menu;
+// yes goes there.
+TEST_F(ShellWalkScript, TheBackKeyBeforeALevelAndInGameplayLeadsToTheMainMenu) {
+    for (const char* scene : {"LevelSelection", "Garage", "GamePlay"}) {
         const std::string asked = play(scene, "@0.5 key Escape\n", 1);
         EXPECT_EQ(number(asked, "exit_dialogs"), 1) << scene << ": " << asked;
         EXPECT_NEAR(number(asked, "time_scale"), 0.01, 1e-6) << scene;
