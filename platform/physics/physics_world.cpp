@@ -13,6 +13,8 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider_geometry.h"
+#include "platform/physics/vehicle_rig.h"
+#include "platform/physics/wheeled_vehicle.h"
 
 namespace tl {
 
@@ -121,6 +123,9 @@ struct BodyEntry final : Proxy {
     Vec3 velocity{0, 0, 0};              // kinematic: movement over the last step; else until built
     Vec3 lastPosition{0, 0, 0};          // kinematic
     Vec3 impactVelocity{0, 0, 0};        // at the start of the current step
+    Vec3 spin{0, 0, 0};                  // until built
+    Vec3 pushForce{0, 0, 0};             // for the coming step
+    Vec3 pushTorque{0, 0, 0};
 
     int partCount() const override { return int(parts.size()); }
     ColliderEntry* part(int index) override {
@@ -163,9 +168,11 @@ struct PairFilter final : btOverlapFilterCallback {
 };
 
 struct RayCandidates final : btBroadphaseRayCallback {
-    std::vector<Proxy*> found;
+    std::vector<Proxy*>& found;
 
-    RayCandidates(const btVector3& from, const btVector3& to) {
+    RayCandidates(const btVector3& from, const btVector3& to, std::vector<Proxy*>& found)
+        : found(found) {
+        found.clear();
         const btVector3 dir = (to - from).normalized();
         for (int i = 0; i < 3; ++i) {
             m_rayDirectionInverse[i] =
@@ -183,7 +190,7 @@ struct RayCandidates final : btBroadphaseRayCallback {
 
 }  // namespace
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl final : WheelGround {
     Impl() {
         dynamics.setGravity(toBt(gravity));
         dynamics.setForceUpdateAllAabbs(false);
@@ -219,18 +226,30 @@ struct PhysicsWorld::Impl {
     };
     std::vector<std::pair<PairKey, Touch>> touches;
     std::vector<ContactEvent> endEvents, beginEvents, stayEvents, allEvents;
+    std::vector<Proxy*> rayCandidates;
+    std::vector<Proxy*> wheelCandidates;  // apart: wheel rays are cast inside the step
+    std::vector<RayHit> rayHits;
     std::uint64_t steps = 0;
+
+    std::vector<std::unique_ptr<VehicleRig>> vehicles;  // in the order they joined
 
     // Registration.
     void addCollider(Collider& c);
     void removeCollider(Collider& c);
-    void addBody(Body& b, const Vec3& velocity);
-    std::optional<Vec3> removeBody(Body& b);
+    void addBody(Body& b, const Vec3& velocity, const Vec3& spin);
+    // The velocity and spin it had.
+    std::optional<std::pair<Vec3, Vec3>> removeBody(Body& b);
+    void addVehicle(WheeledVehicle& v);
+    void removeVehicle(WheeledVehicle& v);
+    VehicleRig* rigOf(const WheeledVehicle& v) const;
+    bool castWheelRay(const Vec3& from, const Vec3& to, const btRigidBody* chassis,
+                      WheelGround::Hit& hit) override;
 
     // Bringing the Bullet side up to date with the scene.
     void sync();
     void syncCollider(ColliderEntry& e);
     void syncSimulated(BodyEntry& b);
+    void syncVehicle(VehicleRig& rig);
     void switchMode(BodyEntry& b);
     void build(ColliderEntry& e);
     void unbuild(ColliderEntry& e, bool rebuildBody);
@@ -251,12 +270,15 @@ struct PhysicsWorld::Impl {
     void deliverSide(EventKind kind, const PairKey* key, const Ref<Collider>& own,
                      const Ref<Collider>& other, const Collision* collision);
 
-    std::vector<RayHit> cast(const Vec3& origin, const Vec3& direction, float maxDistance,
-                             int layerMask, bool nearestOnly);
+    enum class RayTargets { All, AllNearest, StaticSolidNearest };
+    // Fills `hits` (cleared first), nearest first.
+    void cast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
+              RayTargets targets, std::vector<RayHit>& hits);
 };
 
 PhysicsWorld::Impl::~Impl() {
     // Objects leave the Bullet world before anything they point at goes.
+    vehicles.clear();
     for (auto& b : bodies) dropSimulated(*b);
     for (auto& e : colliders) unbuild(*e, false);
     colliders.clear();
@@ -308,7 +330,7 @@ void PhysicsWorld::Impl::removeCollider(Collider& c) {
         deliverSide(EventKind::TriggerEnd, nullptr, survivor, leaving, nullptr);
 }
 
-void PhysicsWorld::Impl::addBody(Body& body, const Vec3& velocity) {
+void PhysicsWorld::Impl::addBody(Body& body, const Vec3& velocity, const Vec3& spin) {
     if (bodyOf.count(&body)) return;
     Object& o = body.object();
     if (bodyAt.count(&o)) {
@@ -322,6 +344,7 @@ void PhysicsWorld::Impl::addBody(Body& body, const Vec3& velocity) {
     b->slot = bodies.size();
     b->kinematic = body.kinematic;
     b->velocity = velocity;
+    b->spin = spin;
     b->lastPosition = o.position();
     b->owner = b.get();
     bodyAt.emplace(&o, b.get());
@@ -330,11 +353,12 @@ void PhysicsWorld::Impl::addBody(Body& body, const Vec3& velocity) {
     attachmentsDirty = true;
 }
 
-std::optional<Vec3> PhysicsWorld::Impl::removeBody(Body& body) {
+std::optional<std::pair<Vec3, Vec3>> PhysicsWorld::Impl::removeBody(Body& body) {
     auto found = bodyOf.find(&body);
     if (found == bodyOf.end()) return std::nullopt;
     BodyEntry& b = *found->second;
     const Vec3 velocity = b.rigid ? toVec(b.rigid->getLinearVelocity()) : b.velocity;
+    const Vec3 spin = b.rigid ? toVec(b.rigid->getAngularVelocity()) : b.spin;
     dropSimulated(b);
     // Its colliders become static (or join another body) at the next sync.
     for (auto& e : colliders) {
@@ -351,7 +375,22 @@ std::optional<Vec3> PhysicsWorld::Impl::removeBody(Body& body) {
     }
     bodies.pop_back();
     attachmentsDirty = true;
-    return velocity;
+    return std::make_pair(velocity, spin);
+}
+
+void PhysicsWorld::Impl::addVehicle(WheeledVehicle& v) {
+    if (rigOf(v)) return;
+    vehicles.push_back(std::make_unique<VehicleRig>(v, dynamics, *this));
+}
+
+void PhysicsWorld::Impl::removeVehicle(WheeledVehicle& v) {
+    std::erase_if(vehicles, [&v](const auto& rig) { return &rig->vehicle() == &v; });
+}
+
+VehicleRig* PhysicsWorld::Impl::rigOf(const WheeledVehicle& v) const {
+    for (const auto& rig : vehicles)
+        if (&rig->vehicle() == &v) return rig.get();
+    return nullptr;
 }
 
 // ---------------------------------------------------------------- sync
@@ -387,10 +426,23 @@ void PhysicsWorld::Impl::sync() {
     attachmentsDirty = false;
     for (auto& b : bodies)
         if (!b->kinematic) syncSimulated(*b);
+    for (auto& v : vehicles) syncVehicle(*v);
+}
+
+void PhysicsWorld::Impl::syncVehicle(VehicleRig& rig) {
+    // The chassis is the Body on the vehicle's own object.
+    const auto it = bodyAt.find(&rig.vehicle().object());
+    BodyEntry* b = it == bodyAt.end() ? nullptr : it->second;
+    if (!b || b->kinematic || !b->rigid) {
+        rig.unbind();
+        return;
+    }
+    rig.bind(b->rigid.get(), b->body->useGravity ? glm::length(gravity) : 0.0f);
 }
 
 void PhysicsWorld::Impl::switchMode(BodyEntry& b) {
     if (b.rigid) b.velocity = toVec(b.rigid->getLinearVelocity());
+    b.spin = Vec3(0);  // a kinematic body has none, and a simulated one starts without
     dropSimulated(b);
     for (auto& e : colliders)
         if (e->body == &b) unbuild(*e, false);
@@ -507,6 +559,9 @@ void PhysicsWorld::Impl::place(ColliderEntry& e) {
 
 void PhysicsWorld::Impl::dropSimulated(BodyEntry& b) {
     if (b.rigid) {
+        // A vehicle on it leaves the simulation before its chassis goes.
+        for (auto& v : vehicles)
+            if (v->chassis() == b.rigid.get()) v->unbind();
         dynamics.removeRigidBody(b.rigid.get());
         b.rigid.reset();
     }
@@ -516,7 +571,7 @@ void PhysicsWorld::Impl::dropSimulated(BodyEntry& b) {
 
 void PhysicsWorld::Impl::buildSimulated(BodyEntry& b) {
     const Vec3 velocity = b.rigid ? toVec(b.rigid->getLinearVelocity()) : b.velocity;
-    const btVector3 spin = b.rigid ? b.rigid->getAngularVelocity() : btVector3(0, 0, 0);
+    const btVector3 spin = b.rigid ? b.rigid->getAngularVelocity() : toBt(b.spin);
     if (b.rigid) dynamics.removeRigidBody(b.rigid.get());
 
     auto compound = std::make_unique<btCompoundShape>(true, int(b.parts.size()));
@@ -577,8 +632,12 @@ void PhysicsWorld::Impl::step(float dt) {
             b->impactVelocity = b->velocity;
         } else if (b->rigid) {
             b->impactVelocity = toVec(b->rigid->getLinearVelocity());
+            if (b->pushForce != Vec3(0)) b->rigid->applyCentralForce(toBt(b->pushForce));
+            if (b->pushTorque != Vec3(0)) b->rigid->applyTorque(toBt(b->pushTorque));
         }
+        b->pushForce = b->pushTorque = Vec3(0);
     }
+    for (auto& v : vehicles) v->applyInputs(dt);
     // Trigger overlaps are judged from this step's contacts alone, not from points Bullet
     // keeps from earlier steps (those only help stacking).
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
@@ -589,6 +648,7 @@ void PhysicsWorld::Impl::step(float dt) {
     }
     dynamics.stepSimulation(dt, 0, dt);
     writeBack();
+    for (auto& v : vehicles) v->readOutputs();
     ++steps;
     deliver(collectEvents());
 }
@@ -773,26 +833,28 @@ void PhysicsWorld::Impl::deliverSide(EventKind kind, const PairKey* key, const R
 
 // ---------------------------------------------------------------- ray casts
 
-std::vector<RayHit> PhysicsWorld::Impl::cast(const Vec3& origin, const Vec3& direction,
-                                             float maxDistance, int layerMask, bool nearestOnly) {
+void PhysicsWorld::Impl::cast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                              int layerMask, RayTargets targets, std::vector<RayHit>& hits) {
+    hits.clear();
     if (!finite(origin) || !finite(direction) || std::isnan(maxDistance)) {
         logWarning("Ray cast with a non-finite origin, direction or length ignored");
-        return {};
+        return;
     }
     const float length = glm::length(direction);
-    if (!(length > 1e-12f) || !(maxDistance > 0)) return {};
+    if (!(length > 1e-12f) || !(maxDistance > 0)) return;
     const Vec3 dir = direction / length;
     const float reach = std::min(maxDistance, kRayReach);
     sync();
 
-    RayCandidates candidates(toBt(origin), toBt(origin + dir * reach));
+    RayCandidates candidates(toBt(origin), toBt(origin + dir * reach), rayCandidates);
     broadphase.rayTest(toBt(origin), toBt(origin + dir * reach), candidates);
     std::sort(candidates.found.begin(), candidates.found.end());
     candidates.found.erase(std::unique(candidates.found.begin(), candidates.found.end()),
                            candidates.found.end());
 
-    std::vector<RayHit> hits;
+    const bool staticOnly = targets == RayTargets::StaticSolidNearest;
     for (Proxy* p : candidates.found) {
+        if (staticOnly && (p->owner || p->trigger)) continue;
         for (int i = 0; i < p->partCount(); ++i) {
             const ColliderEntry* e = p->part(i);
             if (!e) continue;
@@ -817,8 +879,36 @@ std::vector<RayHit> PhysicsWorld::Impl::cast(const Vec3& origin, const Vec3& dir
         if (a.distance != b.distance) return a.distance < b.distance;
         return a.collider.handle().key() < b.collider.handle().key();
     });
-    if (nearestOnly && hits.size() > 1) hits.resize(1);
-    return hits;
+    if (targets != RayTargets::All && hits.size() > 1) hits.resize(1);
+}
+
+// Wheel rays meet the same exact shapes as ray casts. Placements are those of the last sync:
+// exact for the scene's fixed geometry, one step behind for other moving bodies.
+bool PhysicsWorld::Impl::castWheelRay(const Vec3& from, const Vec3& to, const btRigidBody* chassis,
+                                      WheelGround::Hit& hit) {
+    const float length = glm::length(to - from);
+    if (!(length > 1e-9f) || !finite(from) || !finite(to)) return false;
+    const Vec3 dir = (to - from) / length;
+    RayCandidates candidates(toBt(from), toBt(to), wheelCandidates);
+    broadphase.rayTest(toBt(from), toBt(to), candidates);
+    float nearest = length;
+    bool found = false;
+    for (Proxy* p : candidates.found) {
+        if (p->trigger || (p->owner && p->owner->rigid.get() == chassis)) continue;
+        for (int i = 0; i < p->partCount(); ++i) {
+            const ColliderEntry* e = p->part(i);
+            if (!e || e->trigger) continue;
+            Vec3 normal(0);
+            const auto t = e->geometry.intersectRay(from, dir, nearest, &normal);
+            if (!t || (found && *t >= nearest)) continue;
+            nearest = *t;
+            hit.point = from + dir * *t;
+            hit.normal = normal;
+            found = true;
+        }
+    }
+    hit.fraction = nearest / length;
+    return found;
 }
 
 // ---------------------------------------------------------------- PhysicsWorld
@@ -834,14 +924,26 @@ void PhysicsWorld::step(float dt) {
 
 std::optional<RayHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction,
                                             float maxDistance, int layerMask) {
-    auto hits = impl_->cast(origin, direction, maxDistance, layerMask, true);
+    std::vector<RayHit>& hits = impl_->rayHits;
+    impl_->cast(origin, direction, maxDistance, layerMask, Impl::RayTargets::AllNearest, hits);
     if (hits.empty()) return std::nullopt;
-    return std::move(hits.front());
+    return hits.front();
+}
+
+std::optional<RayHit> PhysicsWorld::raycastStatic(const Vec3& origin, const Vec3& direction,
+                                                  float maxDistance, int layerMask) {
+    std::vector<RayHit>& hits = impl_->rayHits;
+    impl_->cast(origin, direction, maxDistance, layerMask, Impl::RayTargets::StaticSolidNearest,
+                hits);
+    if (hits.empty()) return std::nullopt;
+    return hits.front();
 }
 
 std::vector<RayHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction,
                                              float maxDistance, int layerMask) {
-    return impl_->cast(origin, direction, maxDistance, layerMask, false);
+    std::vector<RayHit> hits;
+    impl_->cast(origin, direction, maxDistance, layerMask, Impl::RayTargets::All, hits);
+    return hits;
 }
 
 std::size_t PhysicsWorld::colliderCount() const {
@@ -849,6 +951,11 @@ std::size_t PhysicsWorld::colliderCount() const {
 }
 std::size_t PhysicsWorld::bodyCount() const {
     return impl_->bodies.size();
+}
+std::size_t PhysicsWorld::vehicleCount() const {
+    std::size_t n = 0;
+    for (const auto& v : impl_->vehicles) n += v->chassis() ? 1 : 0;
+    return n;
 }
 std::size_t PhysicsWorld::contactCount() const {
     return impl_->pairs.size();
@@ -895,11 +1002,58 @@ void PhysicsWorld::removeCollider(Collider& collider) {
 }
 
 void PhysicsWorld::addBody(Body& body) {
-    impl_->addBody(body, body.velocity_);
+    impl_->addBody(body, body.velocity_, body.spin_);
 }
 
 void PhysicsWorld::removeBody(Body& body) {
-    if (auto v = impl_->removeBody(body)) body.velocity_ = *v;
+    if (auto kept = impl_->removeBody(body)) {
+        body.velocity_ = kept->first;
+        body.spin_ = kept->second;
+    }
+}
+
+std::optional<Vec3> PhysicsWorld::spinOf(const Body& body) const {
+    auto it = impl_->bodyOf.find(&body);
+    if (it == impl_->bodyOf.end()) return std::nullopt;
+    const BodyEntry& b = *it->second;
+    if (b.kinematic) return Vec3(0);
+    return b.rigid ? toVec(b.rigid->getAngularVelocity()) : b.spin;
+}
+
+void PhysicsWorld::setSpinOf(const Body& body, const Vec3& spin) {
+    auto it = impl_->bodyOf.find(&body);
+    if (it == impl_->bodyOf.end()) return;
+    BodyEntry& b = *it->second;
+    if (b.kinematic) return;
+    if (b.rigid) {
+        b.rigid->setAngularVelocity(toBt(spin));
+    } else {
+        b.spin = spin;
+    }
+}
+
+void PhysicsWorld::push(const Body& body, const Vec3& force, const Vec3& torque) {
+    auto it = impl_->bodyOf.find(&body);
+    if (it == impl_->bodyOf.end() || it->second->kinematic) return;
+    it->second->pushForce += force;
+    it->second->pushTorque += torque;
+}
+
+void PhysicsWorld::addVehicle(WheeledVehicle& vehicle) {
+    impl_->addVehicle(vehicle);
+}
+
+void PhysicsWorld::removeVehicle(WheeledVehicle& vehicle) {
+    impl_->removeVehicle(vehicle);
+}
+
+void PhysicsWorld::resetVehicle(WheeledVehicle& vehicle) {
+    if (VehicleRig* rig = impl_->rigOf(vehicle)) rig->resetSuspension();
+    // Pushes already given for the coming step go too: the vehicle starts from rest.
+    if (const Body* body = vehicle.get<Body>()) {
+        auto it = impl_->bodyOf.find(body);
+        if (it != impl_->bodyOf.end()) it->second->pushForce = it->second->pushTorque = Vec3(0);
+    }
 }
 
 std::optional<Vec3> PhysicsWorld::velocityOf(const Body& body) const {

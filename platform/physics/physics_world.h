@@ -1,6 +1,6 @@
 #pragma once
-// The physics world of one World: keeps the enabled colliders and bodies, steps the
-// simulation (Bullet, behind this interface) and delivers contact hooks.
+// The physics world of one World: keeps the enabled colliders, bodies and wheeled vehicles,
+// steps the simulation (Bullet, behind this interface) and delivers contact hooks.
 //
 // Contacts are worked out after each step. A pair counts only when at least one side belongs
 // to a Body; two static colliders never meet. With a trigger on either side the pair reports
@@ -29,6 +29,7 @@
 namespace tl {
 
 class World;
+class WheeledVehicle;
 
 class PhysicsWorld {
   public:
@@ -49,12 +50,19 @@ class PhysicsWorld {
     // first, so a ray sees objects moved since the last step.
     std::optional<RayHit> raycast(const Vec3& origin, const Vec3& direction,
                                   float maxDistance = kNoLimit, int layerMask = kAllLayers);
+    // The nearest static solid collider along the ray: the scene's fixed geometry, without
+    // triggers or anything that moves with a body (a line of sight for cameras and the like).
+    // Like raycast, it allocates nothing once warm.
+    std::optional<RayHit> raycastStatic(const Vec3& origin, const Vec3& direction,
+                                        float maxDistance = kNoLimit, int layerMask = kAllLayers);
     // Every collider along the ray, nearest first.
     std::vector<RayHit> raycastAll(const Vec3& origin, const Vec3& direction,
                                    float maxDistance = kNoLimit, int layerMask = kAllLayers);
 
     std::size_t colliderCount() const;
     std::size_t bodyCount() const;
+    // Vehicles taking part in the simulation (their chassis is simulated).
+    std::size_t vehicleCount() const;
     // Pairs touching or overlapping after the last step.
     std::size_t contactCount() const;
     std::uint64_t stepCount() const;
@@ -70,6 +78,7 @@ class PhysicsWorld {
   private:
     friend class Collider;
     friend class Body;
+    friend class WheeledVehicle;
     struct Impl;
 
     void addCollider(Collider& collider);
@@ -78,6 +87,12 @@ class PhysicsWorld {
     void removeBody(Body& body);
     std::optional<Vec3> velocityOf(const Body& body) const;
     void setVelocityOf(const Body& body, const Vec3& velocity);
+    std::optional<Vec3> spinOf(const Body& body) const;
+    void setSpinOf(const Body& body, const Vec3& spin);
+    void push(const Body& body, const Vec3& force, const Vec3& torque);
+    void addVehicle(WheeledVehicle& vehicle);
+    void removeVehicle(WheeledVehicle& vehicle);
+    void resetVehicle(WheeledVehicle& vehicle);
 
     World& world_;
     std::unique_ptr<Impl> impl_;

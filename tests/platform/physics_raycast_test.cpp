@@ -224,3 +224,34 @@ TEST(PhysicsRaycast, HitsTheColliderOfASimulatedBody) {
     EXPECT_EQ(all[1].collider.get(), part.get<Collider>());
     EXPECT_NEAR(all[1].distance, 11.5f, 1e-3f);
 }
+
+TEST(PhysicsRaycast, StaticCastSeesOnlyTheFixedSolidGeometry) {
+    World w;
+    // Along +z: a trigger, a kinematic body, a simulated body, then a wall, then another wall.
+    Object& zone = w.create("zone");
+    zone.setPosition({0, 0, 2});
+    zone.add<BoxCollider>().isTrigger = true;
+    Object& door = w.create("door");
+    door.setPosition({0, 0, 4});
+    door.add<Body>().kinematic = true;
+    door.add<BoxCollider>();
+    Object& crate = w.create("crate");
+    crate.setPosition({0, 0, 6});
+    crate.add<Body>().useGravity = false;
+    crate.add<BoxCollider>();
+    Object& wall = w.create("wall");
+    wall.setPosition({0, 0, 8});
+    wall.add<BoxCollider>();
+    w.create("far wall").add<BoxCollider>(Vec3(1, 1, 1), Vec3(0, 0, 12));
+    w.runFrames(2);
+
+    EXPECT_EQ(w.physics().raycast({0, 0, 0}, {0, 0, 1})->object.get(), &zone);
+    const auto hit = w.physics().raycastStatic({0, 0, 0}, {0, 0, 1});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object.get(), &wall);
+    EXPECT_NEAR(hit->distance, 7.5f, 1e-3f);
+    EXPECT_TRUE(near(hit->normal, {0, 0, -1}));
+    EXPECT_FALSE(w.physics().raycastStatic({0, 0, 0}, {0, 0, 1}, 7.0f)) << "within its length";
+    wall.setActive(false);
+    EXPECT_EQ(w.physics().raycastStatic({0, 0, 0}, {0, 0, 1})->object->name(), "far wall");
+}
