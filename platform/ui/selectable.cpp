@@ -11,7 +11,7 @@ Selectable::Selectable(const Selectable& other)
 
 Color Selectable::currentColor() const {
     if (!interactable_) return disabledColor_;
-    if (pressed_) return pressedColor_;
+    if (looksPressed()) return pressedColor_;
     return normalColor_;
 }
 

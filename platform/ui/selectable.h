@@ -28,6 +28,8 @@ class Selectable : public Component {
     Selectable(const Selectable& other);
 
     void onDisable() override;
+    // Whether it shows the pressed tint; a control may look pressed less often than it is.
+    virtual bool looksPressed() const { return pressed_; }
     // What a control does with the pointer; positions are screen pixels.
     virtual void onPointerDown(const Vec2&) {}
     virtual void onPointerDrag(const Vec2&) {}

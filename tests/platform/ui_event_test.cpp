@@ -1,4 +1,4 @@
-// The event system: hit testing, presses, clicks, selection, sliders, and image fill.
+// The event system: hit testing, presses, clicks, holds, selection, sliders, and image fill.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +8,7 @@
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/hold_button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -323,4 +324,68 @@ TEST_F(UiFixture, ScriptedInputReachesButtonsThroughTheFrame) {
     w.input().queueRelease({400, 400});
     w.runFrames(3);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiFixture, HoldButtonIsHeldWhileThePointerThatWentDownOnItStaysOverIt) {
+    Object& gasObject = image("Gas", {0, 0, 100, 100});
+    HoldButton& gas = gasObject.add<HoldButton>();
+    image("Arrow", {25, 25, 50, 50}, &gasObject);
+    HoldButton& brake = image("Brake", {200, 0, 100, 100}).add<HoldButton>();
+    const Color normal = gasObject.get<Image>()->drawColor();
+
+    idle({50, 50});
+    EXPECT_FALSE(gas.held()) << "hovering is not holding";
+    press({50, 50});
+    EXPECT_TRUE(gas.held()) << "pressed on its arrow, a child";
+    hold({60, 70});
+    EXPECT_TRUE(gas.held());
+    EXPECT_NE(gasObject.get<Image>()->drawColor(), normal) << "looks pressed";
+    hold({500, 500});
+    EXPECT_FALSE(gas.held()) << "slid off";
+    EXPECT_EQ(gasObject.get<Image>()->drawColor(), normal) << "and looks let go";
+    hold({20, 20});
+    EXPECT_TRUE(gas.held()) << "slid back on while still down";
+    hold({250, 50});
+    EXPECT_FALSE(gas.held());
+    EXPECT_FALSE(brake.held()) << "the pointer went down on the other one";
+    release({250, 50});
+    EXPECT_FALSE(gas.held());
+    EXPECT_FALSE(brake.held());
+
+    press({250, 50});
+    EXPECT_TRUE(brake.held());
+    brake.setInteractable(false);
+    hold({250, 50});
+    EXPECT_FALSE(brake.held()) << "not interactable";
+    brake.setInteractable(true);
+    release({250, 50});
+    press({250, 50});
+    brake.object().setActive(false);
+    EXPECT_FALSE(brake.held()) << "hidden";
+    brake.object().setActive(true);
+    hold({250, 50});
+    EXPECT_FALSE(brake.held()) << "hiding ended the press";
+    release({250, 50});
+}
+
+TEST_F(UiFixture, ScriptedPressHoldsAHoldButtonOverManyFramesUntilTheRelease) {
+    HoldButton& gas = image("Gas", {0, 0, 100, 100}).add<HoldButton>();
+    w.input().queuePress({50, 50});
+    int heldFrames = 0;
+    for (int i = 0; i < 30; ++i) {
+        w.frame();
+        heldFrames += gas.held() ? 1 : 0;
+    }
+    EXPECT_EQ(heldFrames, 30);
+    w.input().queueRelease({50, 50});
+    w.frame();
+    EXPECT_FALSE(gas.held());
+
+    // A move off it with the pointer still down lets go as well.
+    w.input().queuePress({50, 50});
+    w.frame();
+    ASSERT_TRUE(gas.held());
+    w.input().queueMove({400, 50});
+    w.frame();
+    EXPECT_FALSE(gas.held());
 }
