@@ -68,21 +68,31 @@ ScriptParse parseInputScript(const std::string& text) {
         if (w.size() < 2) return fail("missing action");
         const std::string& action = w[1];
         const std::size_t args = w.size() - 2;
-        if (action == "tap" || action == "press" || action == "move" || action == "release") {
+        if ((action == "press" || action == "release") && args == 1) {
+            // At the centre of the named element, wherever the window puts it.
+            s.action = action == "press" ? ScriptLine::Action::Press : ScriptLine::Action::Release;
+            s.name = w[2];
+        } else if (action == "tap" || action == "press" || action == "move" ||
+                   action == "release") {
             s.action = action == "tap"     ? ScriptLine::Action::Tap
                        : action == "press" ? ScriptLine::Action::Press
                        : action == "move"  ? ScriptLine::Action::Move
                                            : ScriptLine::Action::Release;
-            if (args != 2) return fail(action + " needs X Y");
+            if (args != 2)
+                return fail(action + (action == "press" || action == "release"
+                                          ? " needs X Y or one element name"
+                                          : " needs X Y"));
             if (!parseFloat(w[2], s.x) || !parseFloat(w[3], s.y))
                 return fail("bad position '" + w[2] + " " + w[3] + "'");
         } else if (action == "click") {
             s.action = ScriptLine::Action::Click;
             if (args != 1) return fail("click needs one element name");
             s.name = w[2];
-        } else if (action == "key") {
-            s.action = ScriptLine::Action::Key;
-            if (args != 1) return fail("key needs one key name");
+        } else if (action == "key" || action == "keydown" || action == "keyup") {
+            s.action = action == "key"       ? ScriptLine::Action::Key
+                       : action == "keydown" ? ScriptLine::Action::KeyDown
+                                             : ScriptLine::Action::KeyUp;
+            if (args != 1) return fail(action + " needs one key name");
             if (tl::keyFromName(w[2]) == tl::Key::None) return fail("unknown key '" + w[2] + "'");
             s.name = w[2];
         } else if (action == "quit") {

@@ -4,6 +4,8 @@
 //   +T ACTION      T seconds after the previous line's event
 //   ?NAME ACTION   as soon as the UI element NAME is active in the hierarchy
 // Actions: tap X Y, press X Y, move X Y, release X Y, click NAME, key NAME, quit.
+// press and release also take an element NAME instead of X Y (its centre); keydown NAME and
+// keyup NAME hold a key across frames.
 // Positions are screen pixels from the bottom-left corner. '#' starts a comment.
 #include <optional>
 #include <string>
@@ -13,14 +15,14 @@ namespace trunkline {
 
 struct ScriptLine {
     enum class When { At, After, WhenActive };
-    enum class Action { Tap, Press, Move, Release, Click, Key, Quit };
+    enum class Action { Tap, Press, Move, Release, Click, Key, KeyDown, KeyUp, Quit };
     int lineNumber = 0;
     When when = When::At;
     double seconds = 0;
     std::string waitFor;  // element name for WhenActive
     Action action = Action::Tap;
     float x = 0, y = 0;
-    std::string name;  // element of click, key of key
+    std::string name;  // element of click (or of press and release), key of the key actions
 };
 
 struct ScriptParse {

@@ -47,7 +47,18 @@ void ScriptPlayer::beforeFrame(tl::World& world) {
 
 bool ScriptPlayer::perform(tl::World& world, const ScriptLine& line) {
     tl::Input& input = world.input();
-    const tl::Vec2 at(line.x, line.y);
+    tl::Vec2 at(line.x, line.y);
+    const bool atElement = !line.name.empty() && (line.action == ScriptLine::Action::Press ||
+                                                  line.action == ScriptLine::Action::Release);
+    if (atElement) {
+        const auto centre = elementCentre(world, line.name);
+        if (!centre) {
+            error_ = "input line " + std::to_string(line.lineNumber) +
+                     ": no active UI element named '" + line.name + "'";
+            return false;
+        }
+        at = *centre;
+    }
     switch (line.action) {
         case ScriptLine::Action::Tap:
             input.queueTap(at);
@@ -63,6 +74,12 @@ bool ScriptPlayer::perform(tl::World& world, const ScriptLine& line) {
             break;
         case ScriptLine::Action::Key:
             input.queueKey(tl::keyFromName(line.name));
+            break;
+        case ScriptLine::Action::KeyDown:
+            input.queueKeyDown(tl::keyFromName(line.name));
+            break;
+        case ScriptLine::Action::KeyUp:
+            input.queueKeyUp(tl::keyFromName(line.name));
             break;
         case ScriptLine::Action::Quit:
             quit_ = true;

@@ -4,6 +4,7 @@
 
 #include "platform/core/world.h"
 #include "platform/ui/button.h"
+#include "platform/ui/hold_button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_rect.h"
 
@@ -58,6 +59,16 @@ tl::Button& button(tl::World& world, tl::Object& parent, const std::string& name
     tl::Object& o = element(world, parent, name, size, offset, anchor);
     panel(o, color);
     tl::Button& b = o.add<tl::Button>();
+    text(world, o, caption, fontSize);
+    return b;
+}
+
+tl::HoldButton& holdButton(tl::World& world, tl::Object& parent, const std::string& name,
+                           const std::string& caption, tl::Vec2 size, tl::Vec2 offset,
+                           const tl::Color& color, int fontSize, tl::Vec2 anchor) {
+    tl::Object& o = element(world, parent, name, size, offset, anchor);
+    panel(o, color);
+    tl::HoldButton& b = o.add<tl::HoldButton>();
     text(world, o, caption, fontSize);
     return b;
 }

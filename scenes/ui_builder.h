@@ -9,6 +9,7 @@
 
 namespace tl {
 class Button;
+class HoldButton;
 class Image;
 class Object;
 class World;
@@ -45,6 +46,11 @@ tl::Text& shadowedText(tl::World& world, tl::Object& object, const std::string& 
 tl::Button& button(tl::World& world, tl::Object& parent, const std::string& name,
                    const std::string& caption, tl::Vec2 size, tl::Vec2 offset,
                    const tl::Color& color, int fontSize = 44, tl::Vec2 anchor = {0.5f, 0.5f});
+// The same look for a control that is held rather than clicked (pedals, steering pads).
+tl::HoldButton& holdButton(tl::World& world, tl::Object& parent, const std::string& name,
+                           const std::string& caption, tl::Vec2 size, tl::Vec2 offset,
+                           const tl::Color& color, int fontSize = 44,
+                           tl::Vec2 anchor = {0.5f, 0.5f});
 // The coin balance as every screen shows it: a gold coin and the number beside it, in an
 // element named "Coins"; returns the number's label ("0" until the screen fills it).
 tl::Text& coinBalance(tl::World& world, tl::Object& parent, tl::Vec2 offset, tl::Vec2 anchor);

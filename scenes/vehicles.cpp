@@ -4,9 +4,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "levelmode/vehicle_controller.h"
 #include "platform/core/world.h"
 #include "platform/physics/body.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/wheeled_vehicle.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
 #include "scenes/model_builder.h"
@@ -221,7 +223,7 @@ std::vector<Vehicle> makeLineUp() {
     VehicleTuning& scout = v[0].tuning;
     scout.mass = 1100;
     scout.engineForce = 2600;
-    scout.brakeForce = 60;
+    scout.brakeForce = 12000;
     scout.topSpeed = 22;
     scout.steeringLock = 34;
     scout.chassisSize = {1.6f, 0.9f, 3.3f};
@@ -237,7 +239,7 @@ std::vector<Vehicle> makeLineUp() {
     VehicleTuning& ranger = v[1].tuning;
     ranger.mass = 1500;
     ranger.engineForce = 3700;
-    ranger.brakeForce = 80;
+    ranger.brakeForce = 16000;
     ranger.topSpeed = 26;
     ranger.steeringLock = 30;
     ranger.chassisSize = {1.76f, 1.3f, 4.3f};
@@ -254,7 +256,7 @@ std::vector<Vehicle> makeLineUp() {
     VehicleTuning& rally = v[2].tuning;
     rally.mass = 1000;
     rally.engineForce = 3800;
-    rally.brakeForce = 90;
+    rally.brakeForce = 18000;
     rally.topSpeed = 34;
     rally.steeringLock = 37;
     rally.chassisSize = {1.7f, 1.0f, 3.6f};
@@ -273,7 +275,7 @@ std::vector<Vehicle> makeLineUp() {
     VehicleTuning& bigfoot = v[3].tuning;
     bigfoot.mass = 2200;
     bigfoot.engineForce = 6800;
-    bigfoot.brakeForce = 110;
+    bigfoot.brakeForce = 22000;
     bigfoot.topSpeed = 30;
     bigfoot.steeringLock = 28;
     bigfoot.chassisSize = {2.0f, 1.7f, 3.4f};
@@ -321,6 +323,29 @@ tl::Object& buildVehicle(tl::World& world, const Vehicle& vehicle, tl::Object* p
         tl::Object& w = world.create(kWheelNames[i], &chassis);
         w.setLocalPosition(t.wheelPositions[i]);
         w.add<tl::Renderer>(wheel, material).setCastsShadow(false);
+    }
+    return chassis;
+}
+
+tl::Object& buildDrivableVehicle(tl::World& world, const Vehicle& vehicle, tl::Object* parent) {
+    tl::Object& chassis = buildVehicle(world, vehicle, parent);
+    const VehicleTuning& t = vehicle.tuning;
+    tl::WheeledVehicle& wheels = chassis.add<tl::WheeledVehicle>();
+    auto& driver = chassis.add<VehicleController>();
+    driver.engineForce = t.engineForce;
+    driver.brakeForce = t.brakeForce;
+    driver.topSpeed = t.topSpeed;
+    driver.steeringLock = t.steeringLock;
+    for (std::size_t i = 0; i < kWheelNames.size(); ++i) {
+        tl::VehicleWheel w;
+        w.position = t.wheelPositions[i];
+        w.radius = t.wheelRadius;
+        w.suspensionRest = t.suspensionRest;
+        w.stiffness = t.suspensionStiffness;
+        w.friction = t.wheelFriction;
+        w.steers = i < 2;
+        wheels.wheels.push_back(w);
+        driver.wheelModels.emplace_back(chassis.findChild(kWheelNames[i]));
     }
     return chassis;
 }

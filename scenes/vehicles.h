@@ -30,9 +30,9 @@ inline constexpr std::array<const char*, 4> kWheelNames = {"Wheel FL", "Wheel FR
 struct VehicleTuning {
     float mass = 1000;
     float engineForce = 2000;  // at the driven wheels, full throttle
-    float brakeForce = 60;
-    float topSpeed = 25;      // metres per second
-    float steeringLock = 32;  // the front wheels' largest turn
+    float brakeForce = 12000;  // all four wheels together
+    float topSpeed = 25;       // metres per second
+    float steeringLock = 32;   // the front wheels' largest turn
     tl::Vec3 chassisSize{1.7f, 0.8f, 3.4f};
     tl::Vec3 chassisCentre{0, 0.8f, 0};  // of the collider box, from the origin
     float wheelRadius = 0.36f;
@@ -67,5 +67,10 @@ VehicleRatings ratingsOf(const Vehicle& vehicle);
 // A new chassis with its shell and wheels at the top of the scene (or under parent). Its body
 // is simulated with the tuning's mass; a display turns it kinematic.
 tl::Object& buildVehicle(tl::World& world, const Vehicle& vehicle, tl::Object* parent = nullptr);
+// The same vehicle ready to drive: a WheeledVehicle with the tuning's wheels (all four driven,
+// the front pair steering) and a VehicleController with its figures, moving the wheel models.
+// The scene wires the controller's on-screen controls.
+tl::Object& buildDrivableVehicle(tl::World& world, const Vehicle& vehicle,
+                                 tl::Object* parent = nullptr);
 
 }  // namespace scenes

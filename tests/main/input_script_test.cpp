@@ -34,6 +34,25 @@ TEST(InputScript, ParsesTimesActionsAndComments) {
     EXPECT_EQ(r.lines[6].action, ScriptLine::Action::Quit);
 }
 
+TEST(InputScript, ElementPressesAndHeldKeys) {
+    const auto r = parseInputScript(
+        "?GasButton press GasButton\n"
+        "+2 release GasButton\n"
+        "+0 keydown Up\n"
+        "+1.5 keyup up\n");
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.lines.size(), 4u);
+    EXPECT_EQ(r.lines[0].action, ScriptLine::Action::Press);
+    EXPECT_EQ(r.lines[0].name, "GasButton");
+    EXPECT_EQ(r.lines[1].action, ScriptLine::Action::Release);
+    EXPECT_EQ(r.lines[1].name, "GasButton");
+    EXPECT_EQ(r.lines[2].action, ScriptLine::Action::KeyDown);
+    EXPECT_EQ(r.lines[2].name, "Up");
+    EXPECT_EQ(r.lines[3].action, ScriptLine::Action::KeyUp);
+    // A press by position names no element.
+    EXPECT_EQ(parseInputScript("@0 press 5 6\n").lines.at(0).name, "");
+}
+
 TEST(InputScript, AMalformedLineIsNamedByItsNumber) {
     struct Case {
         const char* text;
@@ -51,6 +70,10 @@ TEST(InputScript, AMalformedLineIsNamedByItsNumber) {
         {"@1 key NoSuchKey\n", "line 1:"},
         {"@1 click\n", "line 1:"},
         {"@1 quit now\n", "line 1:"},
+        {"@1 keydown\n", "line 1:"},
+        {"@1 keyup NoSuchKey\n", "line 1:"},
+        {"@1 press 1 2 3\n", "line 1:"},
+        {"@1 move GasButton\n", "line 1:"},
     };
     for (const Case& c : cases) {
         const auto r = parseInputScript(c.text);
