@@ -164,10 +164,11 @@ void buildWonScreen(tl::World& world, tl::Object& root, GameCompleteButtonHandle
     trophy(world, reward, {-230, 0});
     caption(world, reward, "Reward Caption", "REWARD", {460, 80}, {150, 95}, 48, kInk, true);
     tl::Object& amount = element(world, reward, "Reward Amount", {460, 130}, {150, -5});
-    tl::Object& coin = element(world, amount, "Reward Coin", {80, 80}, {-170, 0});
+    tl::Object& coin = element(world, amount, "Reward Coin", {80, 80}, {-180, 0});
     panel(coin, kGold).setRaycastTarget(false);
+    tl::Object& sum = element(world, amount, "Reward Sum", {340, 130}, {50, 0});
     handler.rewardText =
-        tl::Ref<tl::Text>(text(world, amount, "+0", 96, tl::TextAlignment::MiddleCenter, kGold));
+        tl::Ref<tl::Text>(text(world, sum, "+0", 96, tl::TextAlignment::MiddleCenter, kGold));
     caption(world, reward, "Reward Note", "added to your coins", {460, 60}, {150, -105}, 36);
 
     button(world, won, "HomeButton", "Home", {300, 120}, {-520, 150}, kGrey, 50, {0.5f, 0})
