@@ -41,7 +41,7 @@ using AdsPackage::Utilities::UiAnimationHandler;
 const Color kRoad{0.74f, 0.60f, 0.42f};
 const Color kChequerDark{0.12f, 0.12f, 0.12f};
 const Color kChequerLight{0.97f, 0.96f, 0.92f};
-const Color kCardBack{0.10f, 0.14f, 0.11f, 0.6f};
+const Color kCardBack{0.10f, 0.14f, 0.11f, 0.85f};
 const Color kCaptionInk{1, 1, 1, 0.85f};
 const Color kDarkGold{0.80f, 0.58f, 0.12f, 1};
 
