@@ -171,6 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadChoice{"NegativeLevel", "SelectedLevel", false, -1},
                       BadChoice{"LevelAsText", "SelectedLevel", true, 0},
                       BadChoice{"VehiclePastTheLast", "SelectedVehicle", false, kVehicles},
+                      BadChoice{"NegativeVehicle", "SelectedVehicle", false, -1},
                       BadChoice{"VehicleAsText", "SelectedVehicle", true, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
