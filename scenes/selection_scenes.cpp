@@ -1,6 +1,7 @@
 #include "scenes/selection_scenes.h"
 
 #include "platform/core/scene_registry.h"
+#include "scenes/game_complete_scene.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/garage_scene.h"
 #include "scenes/level_selection_scene.h"
@@ -13,6 +14,7 @@ void registerSelectionScenes(tl::SceneRegistry& scenes) {
     scenes.addInSteps(GameSettings::levelSelectionDefaultSceneName, addLevelSelectionSteps);
     scenes.addInSteps(GameSettings::garageDefaultSceneName, addGarageSteps);
     scenes.addInSteps(GameSettings::gamePlayDefaultSceneName, addGamePlaySteps);
+    scenes.addInSteps(GameSettings::gameCompleteDefaultSceneName, addGameCompleteSteps);
 }
 
 }  // namespace scenes

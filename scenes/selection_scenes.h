@@ -1,6 +1,6 @@
 #pragma once
-// The screens before a level: level selection, the garage, and the gameplay scene they lead
-// to.
+// The screens around a level: level selection, the garage, the gameplay scene they lead to,
+// and the result scene after it.
 namespace tl {
 class SceneRegistry;
 }

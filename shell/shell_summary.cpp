@@ -7,10 +7,12 @@
 #include "shell/coin_manager.h"
 #include "shell/coming_soon_screen.h"
 #include "shell/exit_dialog.h"
+#include "shell/game_complete_button_handler.h"
 #include "shell/game_settings.h"
 #include "shell/garage_manager.h"
 #include "shell/loading_manager.h"
 #include "shell/prefs_constants.h"
+#include "shell/rate_us_dialog.h"
 #include "shell/selection_screens_manager.h"
 #include "shell/welcome_bonus.h"
 
@@ -72,6 +74,35 @@ void addSelectionFields(tl::World& world) {
     });
 }
 
+// The result scene after a level: which screen, its title and the rate prompt.
+void addResultFields(tl::World& world) {
+    using tl::SummaryValue;
+    tl::Summary& s = world.summary();
+    const auto result = [&world] { return world.findFirst<GameCompleteButtonHandler>(); };
+    s.addField("result_screen", [=] {
+        const GameCompleteButtonHandler* r = result();
+        if (r && shown(r->levelCompleteScreen)) return SummaryValue(std::string("won"));
+        if (r && shown(r->levelFailedScreen)) return SummaryValue(std::string("lost"));
+        return SummaryValue(std::string());
+    });
+    s.addField("result_title", [=] {
+        const GameCompleteButtonHandler* r = result();
+        const tl::Text* title = nullptr;
+        if (r && shown(r->levelCompleteScreen)) title = r->levelCompleteTitle.get();
+        if (r && shown(r->levelFailedScreen)) title = r->levelFailedTitle.get();
+        return SummaryValue(title ? title->text() : std::string());
+    });
+    s.addField("rate_prompt", [] {
+        const RateUsDialog* rate = RateUsDialog::Instance();
+        const tl::Object* prompt = rate ? rate->rateUsDialog.get() : nullptr;
+        return SummaryValue(prompt && !prompt->destroying() && prompt->activeInHierarchy());
+    });
+    s.addField("rate_count", [&world] {
+        return SummaryValue(
+            std::int64_t(world.prefs().getInt(PrefsConstants::RATE_US_DIALOG_COUNT(), 0)));
+    });
+}
+
 }  // namespace
 
 void addShellSummaryFields(tl::World& world) {
@@ -117,6 +148,7 @@ void addShellSummaryFields(tl::World& world) {
         return SummaryValue(label ? label->text() : std::string());
     });
     addSelectionFields(world);
+    addResultFields(world);
 }
 
 }  // namespace AdsPackage

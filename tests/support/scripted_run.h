@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,7 +52,10 @@ class ScriptedRun : public ::testing::Test {
         const std::filesystem::path file = dir_ / "input.txt";
         std::ofstream(file) << script;
         trunkline::AppHooks hooks;
-        hooks.registerScenes = trunkline::registerScenes;
+        hooks.registerScenes = [this](tl::SceneRegistry& scenes) {
+            trunkline::registerScenes(scenes);
+            if (extraScenes) extraScenes(scenes);
+        };
         hooks.onWorld = [this](tl::World& world) {
             trunkline::addSummaryFields(world);
             log_.clear();
@@ -91,6 +95,9 @@ class ScriptedRun : public ::testing::Test {
             n += line.level == level && line.message.find(part) != std::string::npos ? 1 : 0;
         return n;
     }
+
+    // Scenes a test adds after the game's own (a fixture level, say), reached by name.
+    std::function<void(tl::SceneRegistry&)> extraScenes;
 
   private:
     std::filesystem::path dir_;
