@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "levelmode/timer.h"
+#include "levelmode/vehicle_controller.h"
 #include "platform/core/class_state.h"
 #include "platform/core/log.h"
 #include "platform/core/set_active.h"
@@ -40,6 +41,10 @@ LevelCompleteStatus& GameController::levelCompleteStatus() {
 
 int GameController::lastReward() {
     return tl::classState<Statics>().lastReward;
+}
+
+bool GameController::anyOutcome() {
+    return tl::classState<Statics>().anyOutcome;
 }
 
 void GameController::onCreate() {
@@ -120,6 +125,7 @@ bool GameController::takeOutcome(const char* outcome) {
         return false;
     }
     levelEnded_ = true;
+    tl::classState<Statics>().anyOutcome = true;
     return true;
 }
 
@@ -188,6 +194,11 @@ void GameController::objectiveOkClickListener() {
 void GameController::resetCar() {
     tl::Object* car = currentVehicle.get();
     if (!car) return;
+    // A vehicle on wheels keeps its speed through a jump of its object: its driver resets it.
+    if (VehicleController* driver = car->get<VehicleController>()) {
+        driver->resetCar();
+        return;
+    }
     car->setRotation(tl::Quat(1, 0, 0, 0));
     const tl::Vec3 at = car->position();
     car->setPosition({at.x, at.y + kResetLift, at.z});
