@@ -331,6 +331,21 @@ TEST_F(GamePlayScene, ResetStandsTheVehicleUpStillAndLiftedWhereItLay) {
     EXPECT_NEAR(std::abs(v.up().y), 1, 1e-3f);
 }
 
+TEST_F(GamePlayScene, ResetBringsAVehicleThatFellThroughTheGroundBackOnIt) {
+    for (const bool freeMode : {false, true}) {
+        SCOPED_TRACE(freeMode ? "free mode" : "level 4");
+        open(3, 3, freeMode);
+        confirmObjective();
+        tl::Object& v = *controller->vehicle();
+        v.setPosition({12, -25, 7});
+        v.get<tl::Body>()->setVelocity({0, -30, 0});
+        controller->resetCar();
+        EXPECT_TRUE(tl::test::near(v.position(), {12, 3, 7}, 0.05f));
+        stepPhysics(150);
+        EXPECT_NEAR(v.position().y, 0, 0.6f) << "standing on the ground again";
+    }
+}
+
 TEST_F(GamePlayScene, FreeModeOpensTheYardWithoutClockOrGates) {
     open(0, 1, true);
     ASSERT_TRUE(controller->freeMode.parentLevelObject);
