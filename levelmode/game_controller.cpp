@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "levelmode/timer.h"
+#include "levelmode/vehicle_controller.h"
 #include "platform/core/class_state.h"
 #include "platform/core/log.h"
 #include "platform/core/set_active.h"
@@ -188,6 +189,11 @@ void GameController::objectiveOkClickListener() {
 void GameController::resetCar() {
     tl::Object* car = currentVehicle.get();
     if (!car) return;
+    // A driven vehicle also drops its speed and spin: lifted as it was, it would fly off.
+    if (VehicleController* driver = car->get<VehicleController>()) {
+        driver->resetCar();
+        return;
+    }
     car->setRotation(tl::Quat(1, 0, 0, 0));
     const tl::Vec3 at = car->position();
     car->setPosition({at.x, at.y + kResetLift, at.z});

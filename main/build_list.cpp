@@ -9,7 +9,7 @@
 #include "frontend/revive_handler.h"
 #include "frontend/screenshot_sharer.h"
 #include "frontend/ui_manager.h"
-#include "main/runner_bot.h"
+#include "main/scene_bot.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/core/world.h"
@@ -47,7 +47,7 @@ void registerScenes(tl::SceneRegistry& scenes) {
 }
 
 std::unique_ptr<Bot> makeBot() {
-    return std::make_unique<RunnerBot>();
+    return std::make_unique<SceneBot>();
 }
 
 void addSummaryFields(tl::World& world) {

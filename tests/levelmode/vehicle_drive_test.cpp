@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "levelmode/chase_camera.h"
+#include "levelmode/game_controller.h"
 #include "levelmode/vehicle_controller.h"
 #include "main/input_script.h"
 #include "main/script_player.h"
@@ -224,9 +225,24 @@ TEST_P(DriveTest, ResetStandsAnOverturnedVehicleUprightAboveWhereItLay) {
     driveUntil(3, [] { return false; });
     EXPECT_EQ(car.get<WheeledVehicle>()->groundedWheels(), 4) << "it drops onto its wheels";
     EXPECT_GT(car.up().y, 0.99f);
+
+    // The level's reset button goes through the controller too: at speed and turning, the
+    // vehicle comes down standing, not flying on.
+    auto& level = w.create("Game Controller").add<GameController>();
+    level.vehicleArray.emplace_back(car);
     hold(Key::Up);
-    driveUntil(2, [] { return false; });
-    EXPECT_GT(driver.speed(), 3) << "and drives off";
+    hold(Key::Left);
+    driveUntil(3, [] { return false; });
+    ASSERT_GT(driver.speed(), 3);
+    const Vec3 before = car.position();
+    level.resetCar();
+    EXPECT_EQ(car.get<Body>()->velocity(), Vec3(0));
+    EXPECT_EQ(car.get<Body>()->angularVelocity(), Vec3(0));
+    EXPECT_FLOAT_EQ(car.position().y, before.y + 3);
+    let(Key::Up);
+    let(Key::Left);
+    driveUntil(3, [] { return false; });
+    EXPECT_LT(glm::length((car.position() - before) * Vec3(1, 0, 1)), 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Garage, DriveTest, ::testing::Range<std::size_t>(0, 4), vehicleName);
