@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "main/ui_lookup.h"
 #include "platform/core/world.h"
@@ -50,6 +51,14 @@ constexpr double kTapGap = 0.5;
 // How far ahead obstacles are looked for, and the room kept beside them.
 constexpr float kLookAhead = 20;
 constexpr float kClearance = 2.5f;
+// Past something that moves: the vehicle is taken as a disc this wide going up to kPassing,
+// the obstacle's long axis as a bar this thick; the way ahead is foreseen this far in time.
+constexpr float kCarRadius = 2.3f;
+constexpr float kBoomThickness = 0.6f;
+constexpr float kPassing = 8;
+constexpr float kPassingPull = 2.5f;  // metres per second, per second
+constexpr float kForesight = 4;
+constexpr float kForesightStep = 0.1f;
 
 Vec3 flat(Vec3 v) {
     v.y = 0;
@@ -262,38 +271,102 @@ void DriveBot::keepClear(tl::World& world, Command& command) {
     std::swap(obstacles_, lastObstacles_);
     obstacles_.clear();
     world.findAllWithTag(kObstacleTag, found_);
-    for (const tl::Object* o : found_) obstacles_.push_back({o, boxCentre(*o)});
+    for (const tl::Object* o : found_) obstacles_.push_back({o, o->position(), boxCentre(*o)});
     if (command.speed <= 0) return;
 
     const Vec3 way = (command.aim - position_) * Vec3(1, 0, 1);
+    if (glm::length(way) < 1) return;
     const float length = std::min(glm::length(way), kLookAhead);
-    if (length < 1) return;
     const Vec3 dir = way / glm::length(way);
     const Vec3 side(dir.z, 0, -dir.x);  // to the left of the way
     const float dt = world.clock().deltaTime();
+
+    // The nearest obstacle whose reach comes into the way.
+    const Seen* nearest = nullptr;
+    float nearestAlong = INFINITY;
     for (const Seen& s : obstacles_) {
         if (s.object == goalObject_) continue;
+        const float reach = reachOf(s);
         const Vec3 rel = (s.position - position_) * Vec3(1, 0, 1);
         const float along = glm::dot(rel, dir);
-        if (along < 0 || along > length) continue;
-        const float across = glm::dot(rel, side);
-        const float room = footprint(*s.object) + kClearance;
-        if (std::abs(across) > room) continue;
-        bool moving = false;
-        for (const Seen& before : lastObstacles_)
-            if (before.object == s.object && dt > 0)
-                moving = glm::length(s.position - before.position) / dt > 0.3f;
-        if (moving) {
-            // Wait for it to pass, unless it is still well ahead.
-            if (along < 12) command.speed = 0;
-        } else {
-            // Round it on the side the vehicle is already on.
-            const float way = across > 0 ? -1.0f : 1.0f;
-            command.aim = s.position + side * (way * (room + 1.5f));
-            command.speed = std::min(command.speed, kTurning + 3);
+        if (along < -reach || along > length + reach) continue;
+        if (std::abs(glm::dot(rel, side)) > reach + kClearance) continue;
+        if (along < nearestAlong) {
+            nearestAlong = along;
+            nearest = &s;
         }
+    }
+    if (!nearest) return;
+
+    const Seen* before = nullptr;
+    for (const Seen& b : lastObstacles_)
+        if (b.object == nearest->object) before = &b;
+    if (before && dt > 0 && moves(*before, *nearest, dt)) {
+        passMoving(*before, *nearest, dt, dir, command);
         return;
     }
+    // Round a still one on the side the vehicle is already on.
+    const float reach = reachOf(*nearest);
+    const float across = glm::dot((nearest->position - position_) * Vec3(1, 0, 1), side);
+    if (std::abs(across) > reach + kClearance) return;
+    const float away = across > 0 ? -1.0f : 1.0f;
+    command.aim = nearest->position + side * (away * (reach + kClearance + 1.5f));
+    command.speed = std::min(command.speed, kTurning + 3);
+}
+
+float DriveBot::reachOf(const Seen& s) {
+    // From the object's origin (a swinging boom's pivot) to the far end of its box.
+    return glm::length((s.centre - s.position) * Vec3(1, 0, 1)) + footprint(*s.object);
+}
+
+bool DriveBot::moves(const Seen& before, const Seen& now, float dt) {
+    const Vec3 travel = (now.position - before.position) * Vec3(1, 0, 1);
+    const Vec3 armBefore = (before.centre - before.position) * Vec3(1, 0, 1);
+    const Vec3 armNow = (now.centre - now.position) * Vec3(1, 0, 1);
+    return glm::length(travel) / dt > 0.3f || glm::length(armNow - armBefore) / dt > 0.3f;
+}
+
+void DriveBot::passMoving(const Seen& before, const Seen& now, float dt, const Vec3& dir,
+                          Command& command) const {
+    // Where it will be: its origin going on as it went, its box turning about the origin as
+    // it turned. The vehicle, a disc, goes on along the way, speeding up to kPassing.
+    const Vec3 velocity = (now.position - before.position) * Vec3(1, 0, 1) / dt;
+    const Vec3 armBefore = (before.centre - before.position) * Vec3(1, 0, 1);
+    const Vec3 arm = (now.centre - now.position) * Vec3(1, 0, 1);
+    const float spin = (std::atan2(arm.x, arm.z) - std::atan2(armBefore.x, armBefore.z));
+    const float turnRate = std::remainder(spin, 2 * std::numbers::pi_v<float>) / dt;
+    const float half = glm::length(arm) > 0.5f ? glm::length(arm) : 0.0f;
+    const float thickness = half > 0 ? kBoomThickness : footprint(*now.object);
+
+    auto hitsWithin = [&](float startSpeed) {
+        float travelled = 0, speed = std::max(startSpeed, 0.0f);
+        for (float t = 0; t < kForesight; t += kForesightStep) {
+            const Vec3 car = position_ + dir * travelled;
+            const Vec3 centre = now.position * Vec3(1, 0, 1) + velocity * t +
+                                glm::angleAxis(turnRate * t, Vec3(0, 1, 0)) * arm;
+            const Vec3 along =
+                half > 0 ? flat(centre - (now.position * Vec3(1, 0, 1) + velocity * t)) : Vec3(0);
+            // The nearest point of its long axis to the vehicle.
+            const Vec3 rel = (car - centre) * Vec3(1, 0, 1);
+            const Vec3 closest = centre + along * std::clamp(glm::dot(rel, along), -half, half);
+            if (glm::length((car - closest) * Vec3(1, 0, 1)) < kCarRadius + thickness) return true;
+            speed = std::min(speed + kPassingPull * kForesightStep, kPassing);
+            travelled += speed * kForesightStep;
+        }
+        return false;
+    };
+    const float reach = reachOf(now);
+    const bool inside =
+        glm::length((now.position - position_) * Vec3(1, 0, 1)) < reach + kCarRadius + 0.5f;
+    if (inside) {
+        // Never stop where it sweeps: through, briskly.
+        command.speed = std::max(command.speed, kPassing);
+        return;
+    }
+    if (hitsWithin(speed_))
+        command.speed = 0;
+    else
+        command.speed = std::max(command.speed, kPassing);
 }
 
 bool DriveBot::recover(tl::World& world, Command& command) {

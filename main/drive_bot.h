@@ -37,7 +37,8 @@ class DriveBot : public Bot {
     };
     struct Seen {
         const tl::Object* object;
-        tl::Vec3 position;
+        tl::Vec3 position;  // its origin
+        tl::Vec3 centre;    // of its box
     };
     struct Command {
         tl::Vec3 aim{0, 0, 0};
@@ -52,6 +53,11 @@ class DriveBot : public Bot {
     // Moves the aim round a solid obstacle between the vehicle and it; slows for one that
     // moves across the way.
     void keepClear(tl::World& world, Command& command);
+    static float reachOf(const Seen& s);
+    static bool moves(const Seen& before, const Seen& now, float dt);
+    // Waits short of a moving obstacle until the way past it is foreseen clear.
+    void passMoving(const Seen& before, const Seen& now, float dt, const tl::Vec3& dir,
+                    Command& command) const;
     // Presses the reset button, or backs off a wall, when the vehicle makes no headway.
     bool recover(tl::World& world, Command& command);
     void drive(const Command& command);

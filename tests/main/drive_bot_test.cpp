@@ -1,24 +1,27 @@
 // The level driver on a course of its own, built from the level components: an objective
-// screen, four gates that lead round a crate in the way and back, and a bay with low walls,
-// driven into forwards or backed into. Every garage vehicle finishes well inside the time;
-// one that starts on its roof is reset with the button first.
+// screen, four gates that lead round a crate in the way and back past a swinging log boom,
+// and a bay with low walls, driven into forwards or backed into. Every garage vehicle finishes well
+// inside the time; one that starts on its roof is reset with the button first.
 #include "main/drive_bot.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "levelmode/chase_camera.h"
 #include "levelmode/check_point_collector_manager.h"
 #include "levelmode/collision_and_trigger_handler.h"
 #include "levelmode/game_controller.h"
 #include "levelmode/parking_handler.h"
+#include "levelmode/rotation_handler.h"
 #include "levelmode/timer.h"
 #include "levelmode/vehicle_controller.h"
 #include "main/scene_bot.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/physics/body.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/camera.h"
 #include "platform/ui/button.h"
@@ -49,6 +52,9 @@ struct Gate {
 constexpr Gate kGates[] = {
     {{0, 0, 40}, 0}, {{30, 0, 75}, 90}, {{85, 0, 75}, 90}, {{85, 0, 30}, 180}};
 const Vec3 kCrate{57, 1, 75};
+// Swings across the way between the third and the fourth gate.
+const Vec3 kBoomPivot{77, 0, 52};
+constexpr float kBoomReach = 12;
 const Vec3 kBay{60, 0, 0};
 
 struct Course {
@@ -69,8 +75,10 @@ tl::Object& solid(tl::World& w, tl::Object& parent, const std::string& name, con
 }
 
 // The level as a gameplay scene sets it up, with the vehicle at the start in `lying`.
-Course buildCourse(tl::World& w, std::size_t vehicle, bool reverseBay, const tl::Quat& lying) {
+Course buildCourse(tl::World& w, std::size_t vehicle, bool reverseBay, const tl::Quat& lying,
+                   float boomStart = 0) {
     Course c{w};
+    std::vector<CollisionAndTriggerHandler*> touches;
     tl::Object& level = w.create("Level 1");
     solid(w, level, "Ground", {0, -0.5f, 0}, {600, 1, 600});
 
@@ -133,6 +141,22 @@ Course buildCourse(tl::World& w, std::size_t vehicle, bool reverseBay, const tl:
     hit.comparingTag = "Player";
     hit.isCollisionToBeCalled = true;
 
+    tl::Object& post = solid(w, level, "Boom Post", kBoomPivot + Vec3(0, 1, 0), {0.9f, 2, 0.9f});
+    post.setTag("Obstacle");
+    tl::Object& boom = w.create("Boom", &level);
+    boom.setTag("Obstacle");
+    boom.setPosition(kBoomPivot);
+    boom.add<tl::Body>().kinematic = true;
+    boom.add<tl::BoxCollider>(Vec3(kBoomReach, 0.8f, 0.8f), Vec3(kBoomReach / 2, 1.2f, 0));
+    boom.setEulerAngles({0, boomStart, 0});
+    boom.add<AdsPackage::Utilities::RotationHandler>().speed = 40;
+    for (tl::Object* hurts : {&post, &boom}) {
+        auto& touch = hurts->add<CollisionAndTriggerHandler>();
+        touch.comparingTag = "Player";
+        touch.isCollisionToBeCalled = true;
+        touches.push_back(&touch);
+    }
+
     // The bay: open to +z, low walls on three sides, shut until the last gate is passed.
     tl::Object& bayObject = w.create("Bay", &level);
     bayObject.setTag("ParkingBay");
@@ -167,6 +191,8 @@ Course buildCourse(tl::World& w, std::size_t vehicle, bool reverseBay, const tl:
     reset.onClick().add(gc, &GameController::resetCar);
     c.bay->ParkingCompleteEvent.add(gc, &GameController::LevelCompleted);
     hit.collisionCallBack.add(gc, &GameController::levelFailed);
+    for (CollisionAndTriggerHandler* touch : touches)
+        touch->collisionCallBack.add(gc, &GameController::levelFailed);
     (void)counter;
     return c;
 }
@@ -179,11 +205,12 @@ struct Outcome {
 };
 
 // The bot plays the level to its outcome (or the end of the time and a little more).
-Outcome play(std::size_t vehicle, bool reverseBay, const tl::Quat& lying = tl::Quat(1, 0, 0, 0)) {
+Outcome play(std::size_t vehicle, bool reverseBay, const tl::Quat& lying = tl::Quat(1, 0, 0, 0),
+             float boomStart = 0) {
     shelltest::TempResources resources;
     tl::World w{tl::WorldOptions::quiet()};
     w.scenes().add("GameComplete", [](tl::World&) {});
-    Course course = buildCourse(w, vehicle, reverseBay, lying);
+    Course course = buildCourse(w, vehicle, reverseBay, lying, boomStart);
     trunkline::DriveBot bot;
     Outcome o;
     const int frames = int((kLevelTime + 20) * 60);
@@ -231,6 +258,14 @@ TEST(DriveBot, StartingOnItsRoofItPressesResetAndStillFinishes) {
     const Outcome o = play(0, false, onItsRoof);
     EXPECT_GE(o.resets, 1);
     EXPECT_TRUE(o.won) << "time left " << o.timeLeft;
+}
+
+// Wherever the boom is when the vehicle comes up to it, the bot waits for the way to clear.
+TEST(DriveBot, TimesItsWayPastTheSwingingBoom) {
+    for (float start = 0; start < 360; start += 45) {
+        const Outcome o = play(0, false, tl::Quat(1, 0, 0, 0), start);
+        EXPECT_TRUE(o.won) << "the boom starting at " << start << " degrees";
+    }
 }
 
 // The app's bot drives in the gameplay scene and leaves other scenes to the runner's bot.
