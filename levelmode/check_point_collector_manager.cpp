@@ -46,4 +46,8 @@ void CheckPointCollectorManager::showCounter() {
                        std::to_string(checkpoints_.size()));
 }
 
+const tl::Text* CheckPointCollectorManager::counterLabel() const {
+    return checkPointCountText.get();
+}
+
 }  // namespace AdsPackage::Utilities

@@ -25,6 +25,8 @@ class CheckPointCollectorManager : public tl::ComponentOf<CheckPointCollectorMan
 
     int currentCheckPoint() const { return currentCheckPoint_; }
     const std::vector<tl::Ref<tl::Object>>& checkpoints() const { return checkpoints_; }
+    // The label the counter shows on; nullptr before the first frame or without one.
+    const tl::Text* counterLabel() const;
 
   protected:
     void onStart() override;

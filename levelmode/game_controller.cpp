@@ -43,6 +43,10 @@ int GameController::lastReward() {
     return tl::classState<Statics>().lastReward;
 }
 
+bool GameController::anyOutcome() {
+    return tl::classState<Statics>().anyOutcome;
+}
+
 void GameController::onCreate() {
     tl::classState<Statics>().instance = tl::Ref<GameController>(*this);
 }
@@ -121,6 +125,7 @@ bool GameController::takeOutcome(const char* outcome) {
         return false;
     }
     levelEnded_ = true;
+    tl::classState<Statics>().anyOutcome = true;
     return true;
 }
 
@@ -189,7 +194,7 @@ void GameController::objectiveOkClickListener() {
 void GameController::resetCar() {
     tl::Object* car = currentVehicle.get();
     if (!car) return;
-    // A driven vehicle also drops its speed and spin: lifted as it was, it would fly off.
+    // A vehicle on wheels keeps its speed through a jump of its object: its driver resets it.
     if (VehicleController* driver = car->get<VehicleController>()) {
         driver->resetCar();
         return;

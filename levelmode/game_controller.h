@@ -23,6 +23,7 @@ class GameController : public tl::ComponentOf<GameController> {
     struct Statics {
         tl::Ref<GameController> instance;
         LevelCompleteStatus levelCompleteStatus = LevelCompleteStatus::Successful;
+        bool anyOutcome = false;  // a level has ended in this app run
         int lastReward = 0;
     };
     // The controller of the current gameplay scene (the latest one created).
@@ -31,6 +32,8 @@ class GameController : public tl::ComponentOf<GameController> {
     static LevelCompleteStatus& levelCompleteStatus();
     // The coins the last finished level paid (0 after a failure).
     static int lastReward();
+    // Whether any level has ended in this app run (levelCompleteStatus means something).
+    static bool anyOutcome();
 
     // Scene-set values, in their order.
     std::vector<LevelInfo> levelInfo;
@@ -53,7 +56,7 @@ class GameController : public tl::ComponentOf<GameController> {
     void TimedLevelFailed(float time);
     // The objective screen's confirm button.
     void objectiveOkClickListener();
-    // Puts the vehicle upright and lifts it 3 units.
+    // Puts the vehicle upright and lifts it 3 units; a driven vehicle also stops dead.
     void resetCar();
 
     int currentLevel() const { return currentLevelNo; }

@@ -2,7 +2,7 @@
 
 #include "platform/core/scene_registry.h"
 #include "scenes/game_complete_scene.h"
-#include "scenes/gameplay_scene.h"
+#include "scenes/game_play_scene.h"
 #include "scenes/garage_scene.h"
 #include "scenes/level_selection_scene.h"
 #include "shell/game_settings.h"

@@ -1,13 +1,19 @@
 #include "shell/shell_summary.h"
 
+#include "levelmode/check_point_collector_manager.h"
+#include "levelmode/game_controller.h"
+#include "levelmode/parking_handler.h"
+#include "levelmode/speed_readout.h"
+#include "levelmode/timer.h"
 #include "platform/core/summary.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "shell/coin_manager.h"
-#include "shell/coming_soon_screen.h"
 #include "shell/exit_dialog.h"
 #include "shell/game_complete_button_handler.h"
+#include "shell/game_play_button_handler.h"
 #include "shell/game_settings.h"
 #include "shell/garage_manager.h"
 #include "shell/loading_manager.h"
@@ -63,14 +69,70 @@ void addSelectionFields(tl::World& world) {
         const SelectionScreensManager* m = SelectionScreensManager::Instance();
         return SummaryValue(m && shown(m->noticeScreen));
     });
-    const auto comingSoon = [&world] { return world.findFirst<ComingSoonScreen>(); };
-    s.addField("gameplay_mode", [=] {
-        const ComingSoonScreen* c = comingSoon();
-        return SummaryValue(c ? c->modeCaption() : std::string());
+}
+
+// A level in the gameplay scene: its number, clock, gates, bay and vehicle, and which of its
+// screens is up (-1, empty, 0 or false outside it).
+void addLevelFields(tl::World& world) {
+    using tl::SummaryValue;
+    using Utilities::CheckPointCollectorManager;
+    tl::Summary& s = world.summary();
+    s.addField("level", [] {
+        const GameController* c = GameController::Instance();
+        return SummaryValue(std::int64_t(c ? c->currentLevel() : -1));
     });
-    s.addField("gameplay_vehicle", [=] {
-        const ComingSoonScreen* c = comingSoon();
-        return SummaryValue(c ? c->vehicleCaption() : std::string());
+    // Only an outcome of this app run counts; before one the status reads empty.
+    s.addField("level_status", [] {
+        if (!GameController::anyOutcome()) return SummaryValue(std::string());
+        const bool won = GameController::levelCompleteStatus() == LevelCompleteStatus::Successful;
+        return SummaryValue(std::string(won ? "Successful" : "Fail"));
+    });
+    s.addField("timer_text", [] {
+        const Timer* t = Timer::Instance();
+        return SummaryValue(t && t->TimerText ? t->TimerText->text() : std::string());
+    });
+    s.addField("time_left", [] {
+        const Timer* t = Timer::Instance();
+        return SummaryValue(double(t ? t->CurrentTime() : 0));
+    });
+    s.addField("hurry", [] {
+        const Timer* t = Timer::Instance();
+        return SummaryValue(t && shown(t->HurryText));
+    });
+    s.addField("checkpoints", [&world] {
+        const auto* chain = world.findFirst<CheckPointCollectorManager>();
+        const tl::Text* label = chain ? chain->counterLabel() : nullptr;
+        return SummaryValue(label ? label->text() : std::string());
+    });
+    s.addField("parking_fill", [&world] {
+        const auto* bay = world.findFirst<Utilities::ParkingHandler>();
+        const tl::Image* meter = bay ? bay->parkingImage.get() : nullptr;
+        return SummaryValue(double(meter ? meter->fillAmount() : 0));
+    });
+    s.addField("vehicle", [] {
+        const GameController* c = GameController::Instance();
+        const tl::Object* v = c ? c->vehicle() : nullptr;
+        return SummaryValue(v ? v->name() : std::string());
+    });
+    s.addField("vehicle_speed", [] { return SummaryValue(double(SpeedReadout::currentSpeed())); });
+    s.addField("objective_open", [] {
+        const GameController* c = GameController::Instance();
+        return SummaryValue(c && shown(c->objectiveScreen));
+    });
+    s.addField("objective_text", [] {
+        const GameController* c = GameController::Instance();
+        const tl::Text* label = c ? c->objectiveText.get() : nullptr;
+        return SummaryValue(label && shown(c->objectiveScreen) ? label->text() : std::string());
+    });
+    s.addField("pause_open", [&world] {
+        const auto* buttons = world.findFirst<GamePlayButtonHandler>();
+        return SummaryValue(buttons && shown(buttons->pauseScreen));
+    });
+    s.addField("level_dialog", [] {
+        const GameController* c = GameController::Instance();
+        if (c && shown(c->gameCompleteDialog)) return SummaryValue(std::string("complete"));
+        if (c && shown(c->gameFailedDialog)) return SummaryValue(std::string("failed"));
+        return SummaryValue(std::string());
     });
 }
 
@@ -148,6 +210,7 @@ void addShellSummaryFields(tl::World& world) {
         return SummaryValue(label ? label->text() : std::string());
     });
     addSelectionFields(world);
+    addLevelFields(world);
     addResultFields(world);
 }
 

@@ -48,7 +48,10 @@ tl::Routine Typer::WriteText(std::string words) {
         if (!text) co_return;
         text->setText(typed);
         tl::logDebug("HI there");
-        co_await tl::seconds(characterTimeGap);
+        if (useRealTime)
+            co_await tl::realSeconds(characterTimeGap);
+        else
+            co_await tl::seconds(characterTimeGap);
     }
 }
 

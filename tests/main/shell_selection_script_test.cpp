@@ -123,10 +123,13 @@ TEST_F(ShellSelectionScript, GameplayShowsTheChoicesAndLeadsHome) {
     seedInt("SelectedLevel", 2);
     seedInt("SelectedVehicle", 3);
     const std::string s = play("GamePlay", "", 1);
-    EXPECT_EQ(text(s, "gameplay_mode"), "\"Level 3\"") << s;
-    EXPECT_EQ(text(s, "gameplay_vehicle"), "\"Bigfoot\"");
+    EXPECT_EQ(text(s, "level"), "2") << s;
+    EXPECT_EQ(text(s, "vehicle"), "\"Bigfoot\"");
 
-    const std::string home = play("GamePlay", "?HomeButton click HomeButton\n", 1);
+    const std::string home = play("GamePlay",
+                                  "?PauseButton click PauseButton\n"
+                                  "?HomeButton click HomeButton\n",
+                                  2);
     EXPECT_EQ(text(home, "scene_to_load"), "\"MainMenu\"") << home;
 }
 
@@ -134,8 +137,8 @@ TEST_F(ShellSelectionScript, GameplayReadsChoicesThatDoNotFitAsTheFirstOnes) {
     seedString("SelectedLevel", "level three");
     seedInt("SelectedVehicle", 42);
     const std::string s = play("GamePlay", "", 1);
-    EXPECT_EQ(text(s, "gameplay_mode"), "\"Level 1\"") << s;
-    EXPECT_EQ(text(s, "gameplay_vehicle"), "\"Scout\"");
-    seedInt("FreeMode", 1);
-    EXPECT_EQ(text(play("GamePlay", "", 1), "gameplay_mode"), "\"Free drive\"");
+    EXPECT_EQ(text(s, "level"), "0") << s;
+    EXPECT_EQ(text(s, "vehicle"), "\"Scout\"");
+    EXPECT_EQ(logLines(tl::LogLevel::Warning, "SelectedLevel holds text"), 1);
+    EXPECT_EQ(logLines(tl::LogLevel::Warning, "SelectedVehicle is 42"), 1);
 }

@@ -29,7 +29,9 @@ TEST_F(ShellWalkScript, ANewcomerBuysAVehiclePicksALevelRunsAndComesHome) {
         "?NextScreenButton click NextScreenButton\n"
         "?LevelModeButton click LevelModeButton\n"
         "?Level3Button click Level3Button\n"
-        "?HomeButton click HomeButton\n"  // gameplay's way home
+        "?ObjectiveOkButton click ObjectiveOkButton\n"
+        "?PauseButton click PauseButton\n"
+        "?HomeButton click HomeButton\n"  // gameplay's way home, on the pause screen
         "?RunButton click RunButton\n"
         "?HomeButton click HomeButton\n"  // the runner's way home
         "?RunButton quit\n";

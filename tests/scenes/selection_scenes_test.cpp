@@ -17,7 +17,6 @@
 #include "platform/ui/text.h"
 #include "scenes/level_selection_scene.h"
 #include "scenes/vehicles.h"
-#include "shell/coming_soon_screen.h"
 #include "shell/garage_manager.h"
 #include "shell/level_manager.h"
 #include "tests/support/ui_click.h"
@@ -89,7 +88,9 @@ TEST_F(SelectionScenes, EachSceneIsBuiltInSeveralSteps) {
     const std::size_t vehicleCount = scenes::vehicles().size();
     EXPECT_EQ(w.scenes().steps("LevelSelection").size(), 4u);
     EXPECT_EQ(w.scenes().steps("Garage").size(), 2 + vehicleCount);
-    EXPECT_EQ(w.scenes().steps("GamePlay").size(), 2 + vehicleCount);
+    // The HUD and screens, a step per level, the free yard, a step per vehicle, the back key.
+    EXPECT_EQ(w.scenes().steps("GamePlay").size(),
+              3 + std::size_t(scenes::kLevelCount) + vehicleCount);
 }
 
 TEST_F(SelectionScenes, TheGarageShowsOneVehicleStandingStillAndTurning) {
@@ -155,7 +156,9 @@ TEST_F(SelectionScenes, EveryControlIsThereByItsName) {
          {"BackButton", "NextCarButton", "PrevCarButton", "PurchaseButton", "PurchaseYesButton",
           "PurchaseNoButton", "PurchaseOkButton", "NotEnoughCoinsCloseButton", "NextScreenButton",
           "PlayButton"}},
-        {"GamePlay", {"HomeButton"}},
+        {"GamePlay",
+         {"PauseButton", "ResetCarButton", "ObjectiveOkButton", "ResumeButton", "RestartButton",
+          "HomeButton"}},
     };
     for (const auto& [scene, names] : controls) {
         open(scene);
@@ -167,20 +170,4 @@ TEST_F(SelectionScenes, EveryControlIsThereByItsName) {
             EXPECT_FALSE(b->onClick().empty()) << scene << ": " << name << " does nothing";
         }
     }
-}
-
-TEST_F(SelectionScenes, TheGameplayStandInShowsTheChosenVehicleOnTheRoad) {
-    w.prefs().setInt("SelectedVehicle", 2);
-    w.prefs().setInt("SelectedLevel", 6);
-    open("GamePlay");
-    const auto* screen = w.findFirst<AdsPackage::ComingSoonScreen>();
-    ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->modeCaption(), "Level 7");
-    EXPECT_EQ(screen->vehicleCaption(), scenes::vehicles()[2].name);
-    ASSERT_EQ(screen->vehicleArray.size(), scenes::vehicles().size());
-    tl::Object& parked = *screen->vehicleArray[2];
-    EXPECT_TRUE(parked.activeSelf());
-    const tl::Vec3 at = parked.position();
-    w.runSeconds(1);
-    EXPECT_TRUE(tl::test::near(parked.position(), at, 1e-4f)) << "parked, not falling";
 }
