@@ -8,6 +8,9 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/ray_hit.h"
 #include "platform/ui/image.h"
 
 namespace trunkline {
@@ -21,6 +24,7 @@ constexpr const char* kGateTag = "CheckPoint";
 constexpr const char* kBayTag = "ParkingBay";
 constexpr const char* kReverseTag = "ReverseBay";
 constexpr const char* kObstacleTag = "Obstacle";
+constexpr const char* kBarrierTag = "Barrier";
 
 enum KeyIndex { Gas = 0, Brake = 1, Left = 2, Right = 3 };
 constexpr tl::Key kKeys[4] = {tl::Key::Up, tl::Key::Down, tl::Key::Left, tl::Key::Right};
@@ -34,10 +38,14 @@ constexpr float kIntoBay = 2.5f;
 constexpr float kDeadBand = 2.5f;
 // Slower than this the vehicle counts as standing.
 constexpr float kStanding = 0.6f;
-// A bay without a trigger box to measure is taken as this long.
-constexpr float kBayDepth = 6;
+// A bay is painted at least this long; its trigger box may be smaller.
+constexpr float kBayDepth = 7;
+// A gate is come up to along its line from this far in front of it.
+constexpr float kGateRunIn = 9;
 // The point in front of a bay's entrance where the bot lines up.
 constexpr float kLineUpOut = 6;
+// How far across the bay's line the bot drives before backing round into it.
+constexpr float kPassBy = 6;
 // Stood in the bay: the centre is this close.
 constexpr float kParkedWithin = 0.3f;
 // Headway: the vehicle has to get this far in this long, or it backs off (and then resets).
@@ -50,7 +58,12 @@ constexpr double kTippedTime = 1.5;
 constexpr double kTapGap = 0.5;
 // How far ahead obstacles are looked for, and the room kept beside them.
 constexpr float kLookAhead = 20;
-constexpr float kClearance = 2.5f;
+constexpr float kSampleStep = 0.5f;
+// Half the widest vehicle's width, the room kept to a box beside the way, and the extra room
+// a swerve round one aims for.
+constexpr float kHalfWidth = 1.05f;
+constexpr float kMargin = 0.6f;
+constexpr float kSwerve = 1.2f;
 // Past something that moves: the vehicle is taken as a disc this wide going up to kPassing,
 // the obstacle's long axis as a bar this thick; the way ahead is foreseen this far in time.
 constexpr float kCarRadius = 2.3f;
@@ -80,7 +93,7 @@ Vec3 boxCentre(const tl::Object& o) {
 
 float boxDepth(const tl::Object& o) {
     const tl::BoxCollider* box = o.get<tl::BoxCollider>();
-    return box ? box->size.z * o.lossyScale().z : kBayDepth;
+    return std::max(box ? box->size.z * o.lossyScale().z : 0.0f, kBayDepth);
 }
 
 // Half the footprint's diagonal: the room a box takes up whichever way it turns.
@@ -131,9 +144,11 @@ void DriveBot::beforeFrame(tl::World& world) {
     if (findGoal(world, goal)) {
         if (goal.object != goalObject_) {
             goalObject_ = goal.object;
+            passSide_ = 0;
             leg_ = goal.depth > 0 ? Leg::BayApproach : Leg::Gate;
         }
         command = leg_ == Leg::Gate ? towardsGate(goal) : towardsBay(world, goal);
+        goalDistance_ = glm::length((goal.centre - position_) * Vec3(1, 0, 1));
     } else {
         leg_ = Leg::Idle;
         goalObject_ = nullptr;
@@ -177,23 +192,73 @@ bool DriveBot::findGoal(tl::World& world, Goal& goal) {
             goal.depth = tag == kBayTag ? boxDepth(*o) : 0;
             goal.reverse = tag == kBayTag && hasTaggedChild(*o, kReverseTag);
         }
-        if (goal.object) return true;
+        if (!goal.object) continue;
+        if (tag == kBayTag) throughBarrier(world, goal);
+        return true;
+    }
+    return false;
+}
+
+void DriveBot::throughBarrier(tl::World& world, Goal& goal) {
+    // A bay behind a barrier is reached through the barrier, as through a gate, once it opens.
+    world.findAllWithTag(kBarrierTag, found_);
+    for (const tl::Object* barrier : found_) {
+        const Vec3 facing = flat(barrier->forward());
+        const Vec3 at = barrier->position();
+        const float car = glm::dot((position_ - at) * Vec3(1, 0, 1), facing);
+        const float bay = glm::dot((goal.centre - at) * Vec3(1, 0, 1), facing);
+        if (!(car < -1 && bay > 0)) continue;
+        goal = Goal{};
+        goal.object = barrier;
+        goal.centre = at;
+        goal.facing = facing;
+        goal.closed = barrierClosed(world, *barrier);
+        return;
+    }
+}
+
+bool DriveBot::barrierClosed(tl::World& world, const tl::Object& barrier) {
+    // Looking through the opening at the height of a bonnet: does any part of the barrier
+    // stand in the way?
+    const Vec3 eye = position_ + Vec3(0, 1.1f, 0);
+    const Vec3 through = barrier.position() + Vec3(0, 1.1f, 0) - eye;
+    for (const tl::RayHit& hit :
+         world.physics().raycastAll(eye, through, glm::length(through) + 1)) {
+        const tl::Object* o = hit.object.get();
+        const tl::Collider* c = hit.collider.get();
+        if (o && c && !c->isTrigger && (o == &barrier || o->isChildOf(barrier))) return true;
     }
     return false;
 }
 
 DriveBot::Command DriveBot::towardsGate(const Goal& gate) {
-    // Short of a gate, aim at a point on its line a little ahead, so the vehicle comes
-    // through it square; past it (or from the side), straight at its middle.
+    // Well short of a gate and off its line, first to a point on the line in front of it, so
+    // the vehicle comes through square; then along the line and through.
     const Vec3 rel = (position_ - gate.centre) * Vec3(1, 0, 1);
     const float along = glm::dot(rel, gate.facing);
-    const float distance = glm::length(rel);
+    const float aside = glm::length(rel - gate.facing * along);
+    const Vec3 entry = gate.centre - gate.facing * kGateRunIn;
     Command c;
-    c.aim = gate.centre;
-    if (along < -1 && distance < 30) {
-        const float reach = std::clamp(distance * 0.5f, 4.0f, 12.0f);
-        c.aim = gate.centre + gate.facing * std::min(along + reach, 3.0f);
+    if (gate.closed) {
+        // Waits in front of a barrier till it is up.
+        c.aim = gate.centre;
+        const float toEntry = glm::length((entry - position_) * Vec3(1, 0, 1));
+        c.speed = toEntry < 3 || along > -kGateRunIn * 0.6f ? 0 : kTurning;
+        if (c.speed > 0) c.aim = entry;
+        return c;
     }
+    if (along < -kGateRunIn * 0.6f && aside > 1.5f) {
+        c.aim = entry;
+        // Slow for the turn onto the line once near the entry point.
+        const float turn = std::abs(turnTo(forward_, gate.facing));
+        const float toEntry = glm::length((entry - position_) * Vec3(1, 0, 1));
+        c.speed = toEntry < 15 && turn > 40 ? kTurning : kCruise;
+        const float off = std::abs(turnTo(forward_, flat(c.aim - position_)));
+        c.speed = std::min(c.speed, std::max(kTurning, kCruise * (1 - off / 70)));
+        return c;
+    }
+    c.aim = along < -1 ? gate.centre + gate.facing * std::min(along + kGateRunIn * 0.5f, 3.0f)
+                       : gate.centre;
     const float off = std::abs(turnTo(forward_, flat(c.aim - position_)));
     c.speed = std::max(kTurning, kCruise * std::clamp(1 - off / 70, 0.0f, 1.0f));
     return c;
@@ -228,12 +293,27 @@ DriveBot::Command DriveBot::towardsBay(tl::World& world, const Goal& bay) {
                     c.aim = bay.centre + out * (entrance + kLineUpOut + 4);
                     c.speed = kTurning;
                 }
+            } else if (heading > 0.85f && aside < 1.5f && along > entrance + 2) {
+                // Already facing out on the line: back in from here.
+                leg_ = Leg::BayLineUp;
             } else {
-                // Out along the centre line, facing out, to back in from there.
-                c.aim = bay.centre + out * (std::max(along, entrance + 1) + 6);
+                // Across the front of the bay and a little past its line, to back round into
+                // it from there; the way across is the way the vehicle is already going.
+                const Vec3 across(out.z, 0, -out.x);
+                if (passSide_ == 0) {
+                    const float going = glm::dot(forward_, across);
+                    const float lying = glm::dot(rel, across);
+                    passSide_ =
+                        std::abs(going) > 0.3f ? (going > 0 ? 1 : -1) : (lying >= 0 ? 1 : -1);
+                }
+                const Vec3 pass = bay.centre + out * (entrance + kLineUpOut * 0.8f) +
+                                  across * (float(passSide_) * kPassBy);
+                c.aim = pass;
                 c.speed = kTurning;
-                if (along > entrance + kLineUpOut - 1 && aside < 0.5f && heading > 0.97f)
-                    leg_ = Leg::BayLineUp;
+                const Vec3 fromPass = (position_ - pass) * Vec3(1, 0, 1);
+                const bool past = glm::dot(fromPass, across) * float(passSide_) > 0 &&
+                                  std::abs(glm::dot(fromPass, out)) < 3;
+                if (glm::length(fromPass) < 2.5f || past) leg_ = Leg::BayLineUp;
             }
             break;
         case Leg::BayLineUp:
@@ -243,12 +323,25 @@ DriveBot::Command DriveBot::towardsBay(tl::World& world, const Goal& bay) {
             if (std::abs(speed_) < kStanding) leg_ = Leg::BayEnter;
             break;
         case Leg::BayEnter:
-            c.aim = inwards(4);
+            c.aim = inwards(5);
             c.speed = along > 1.5f ? kIntoBay : kIntoBay * 0.6f;
             if (bay.reverse) c.speed = -c.speed;
             if (along < kParkedWithin) leg_ = Leg::Parked;
-            // Come in crooked: out again and another go.
-            if (along < entrance + 1 && aside > 1.2f) leg_ = Leg::BayApproach;
+            // Coming in crooked: out along the line again, straightening up, and another go.
+            if (along < entrance + 1.5f && aside > 0.8f) leg_ = Leg::BayStraighten;
+            break;
+        case Leg::BayStraighten:
+            // The other way from going in, for a point well out on the bay's line.
+            c.aim = bay.centre + out * (std::max(along, entrance) + 8);
+            c.speed = bay.reverse ? kIntoBay : -kIntoBay;
+            if (along > entrance + 5.5f ||
+                (aside < 0.3f && std::abs(heading) > 0.97f && along > entrance + 2))
+                leg_ = Leg::BayLineUp;
+            // Turned right round: the whole way in again.
+            if ((bay.reverse ? heading : -heading) < -0.2f) {
+                leg_ = Leg::BayApproach;
+                passSide_ = 0;
+            }
             break;
         case Leg::Parked:
         default:
@@ -276,41 +369,95 @@ void DriveBot::keepClear(tl::World& world, Command& command) {
 
     const Vec3 way = (command.aim - position_) * Vec3(1, 0, 1);
     if (glm::length(way) < 1) return;
-    const float length = std::min(glm::length(way), kLookAhead);
+    // As far along the way as the goal, even when the aim is a nearer point.
+    const float length = std::min(std::max(glm::length(way), goalDistance_), kLookAhead);
     const Vec3 dir = way / glm::length(way);
-    const Vec3 side(dir.z, 0, -dir.x);  // to the left of the way
     const float dt = world.clock().deltaTime();
 
-    // The nearest obstacle whose reach comes into the way.
-    const Seen* nearest = nullptr;
-    float nearestAlong = INFINITY;
+    // The first obstacle the way runs into: a still one where the vehicle would touch its
+    // box, a moving one where its reach begins.
+    const Seen* first = nullptr;
+    const Seen* firstBefore = nullptr;
+    float firstAt = INFINITY;
     for (const Seen& s : obstacles_) {
         if (s.object == goalObject_) continue;
-        const float reach = reachOf(s);
-        const Vec3 rel = (s.position - position_) * Vec3(1, 0, 1);
-        const float along = glm::dot(rel, dir);
-        if (along < -reach || along > length + reach) continue;
-        if (std::abs(glm::dot(rel, side)) > reach + kClearance) continue;
-        if (along < nearestAlong) {
-            nearestAlong = along;
-            nearest = &s;
+        const Seen* before = nullptr;
+        for (const Seen& b : lastObstacles_)
+            if (b.object == s.object) before = &b;
+        const bool moving = before && dt > 0 && moves(*before, s, dt);
+        float at = INFINITY;
+        if (moving) {
+            const float reach = reachOf(s);
+            const Vec3 rel = (s.position - position_) * Vec3(1, 0, 1);
+            const float along = glm::dot(rel, dir);
+            const float across = glm::length(rel - dir * along);
+            if (along > -reach && along < length + reach && across < reach + kCarRadius)
+                at = std::max(along - reach, 0.0f);
+        } else {
+            // Once the bot swerves round one, it keeps clear of it by more till past it.
+            const float keep = kHalfWidth + kMargin + (s.object == swerving_ ? kSwerve : 0.0f);
+            for (float along = 0; along <= length; along += kSampleStep)
+                if (clearanceTo(s, position_ + dir * along) < keep) {
+                    at = along;
+                    break;
+                }
+        }
+        if (at < firstAt) {
+            firstAt = at;
+            first = &s;
+            firstBefore = moving ? before : nullptr;
         }
     }
-    if (!nearest) return;
-
-    const Seen* before = nullptr;
-    for (const Seen& b : lastObstacles_)
-        if (b.object == nearest->object) before = &b;
-    if (before && dt > 0 && moves(*before, *nearest, dt)) {
-        passMoving(*before, *nearest, dt, dir, command);
+    if (!first || firstBefore) swerving_ = nullptr;
+    if (!first) return;
+    if (firstBefore) {
+        passMoving(*firstBefore, *first, dt, dir, command);
         return;
     }
-    // Round a still one on the side the vehicle is already on.
-    const float reach = reachOf(*nearest);
-    const float across = glm::dot((nearest->position - position_) * Vec3(1, 0, 1), side);
-    if (std::abs(across) > reach + kClearance) return;
-    const float away = across > 0 ? -1.0f : 1.0f;
-    command.aim = nearest->position + side * (away * (reach + kClearance + 1.5f));
+    goRound(*first, dir, command);
+}
+
+float DriveBot::clearanceTo(const Seen& s, const Vec3& point) {
+    // From the point to the obstacle's box, seen from above.
+    const tl::Object& o = *s.object;
+    const tl::BoxCollider* box = o.get<tl::BoxCollider>();
+    const Vec3 half = box ? box->size * o.lossyScale() * 0.5f : Vec3(0.5f);
+    const Vec3 rel = (point - s.centre) * Vec3(1, 0, 1);
+    const float x = std::max(std::abs(glm::dot(rel, flat(o.right()))) - half.x, 0.0f);
+    const float z = std::max(std::abs(glm::dot(rel, flat(o.forward()))) - half.z, 0.0f);
+    return std::sqrt(x * x + z * z);
+}
+
+void DriveBot::goRound(const Seen& s, const Vec3& dir, Command& command) {
+    // Past the box's corners on the side that needs the smaller swerve.
+    const tl::Object& o = *s.object;
+    const tl::BoxCollider* box = o.get<tl::BoxCollider>();
+    const Vec3 half = box ? box->size * o.lossyScale() * 0.5f : Vec3(0.5f);
+    const Vec3 right = flat(o.right()) * half.x, ahead = flat(o.forward()) * half.z;
+    const Vec3 side(dir.z, 0, -dir.x);  // to the left of the way
+    float leftmost = -INFINITY, rightmost = INFINITY, nearLeft = 0, nearRight = 0;
+    for (const Vec3& corner : {right + ahead, right - ahead, -right + ahead, -right - ahead}) {
+        const Vec3 rel = (s.centre + corner - position_) * Vec3(1, 0, 1);
+        const float across = glm::dot(rel, side), along = glm::dot(rel, dir);
+        if (across > leftmost) {
+            leftmost = across;
+            nearLeft = along;
+        }
+        if (across < rightmost) {
+            rightmost = across;
+            nearRight = along;
+        }
+    }
+    const float room = kHalfWidth + kMargin + kSwerve;
+    // The side chosen first holds until the vehicle is past.
+    if (swerving_ != s.object) {
+        swerving_ = s.object;
+        swerveLeft_ = std::abs(leftmost + room) < std::abs(rightmost - room);
+    }
+    const bool byTheLeft = swerveLeft_;
+    const float across = byTheLeft ? leftmost + room : rightmost - room;
+    const float along = std::max(byTheLeft ? nearLeft : nearRight, 2.0f);
+    command.aim = position_ + dir * along + side * across;
     command.speed = std::min(command.speed, kTurning + 3);
 }
 

@@ -22,7 +22,7 @@ class DriveBot : public Bot {
     void beforeFrame(tl::World& world) override;
 
     // Where the bot is in the level: its way to the goal in sight.
-    enum class Leg { Gate, BayApproach, BayLineUp, BayEnter, Parked, Idle };
+    enum class Leg { Gate, BayApproach, BayLineUp, BayEnter, BayStraighten, Parked, Idle };
     Leg leg() const { return leg_; }
     // Times the bot pressed the reset button.
     int resets() const { return resets_; }
@@ -33,6 +33,7 @@ class DriveBot : public Bot {
         tl::Vec3 facing{0, 0, 1};  // along the ground
         float depth = 0;           // a bay's length, entrance to back
         bool reverse = false;
+        bool closed = false;  // a barrier still down
         const tl::Object* object = nullptr;
     };
     struct Seen {
@@ -48,12 +49,18 @@ class DriveBot : public Bot {
     // The vehicle's placement and speed from how it moved since the last frame.
     void watchVehicle(tl::World& world, const tl::Object& car);
     bool findGoal(tl::World& world, Goal& goal);
+    // Makes the goal the barrier in front of the bay, while the vehicle is outside it.
+    void throughBarrier(tl::World& world, Goal& goal);
+    bool barrierClosed(tl::World& world, const tl::Object& barrier);
     Command towardsGate(const Goal& gate);
     Command towardsBay(tl::World& world, const Goal& bay);
     // Moves the aim round a solid obstacle between the vehicle and it; slows for one that
     // moves across the way.
     void keepClear(tl::World& world, Command& command);
     static float reachOf(const Seen& s);
+    static float clearanceTo(const Seen& s, const tl::Vec3& point);
+    // Aims past the nearer side of a still obstacle in the way.
+    void goRound(const Seen& s, const tl::Vec3& dir, Command& command);
     static bool moves(const Seen& before, const Seen& now, float dt);
     // Waits short of a moving obstacle until the way past it is foreseen clear.
     void passMoving(const Seen& before, const Seen& now, float dt, const tl::Vec3& dir,
@@ -67,6 +74,8 @@ class DriveBot : public Bot {
     Leg leg_ = Leg::Idle;
     const tl::Object* car_ = nullptr;
     const tl::Object* goalObject_ = nullptr;
+    float goalDistance_ = 0;
+    int passSide_ = 0;  // which way across a bay's front it goes to back in; 0 not chosen
     tl::Vec3 position_{0, 0, 0};
     tl::Vec3 forward_{0, 0, 1};
     float up_ = 1;
@@ -89,6 +98,9 @@ class DriveBot : public Bot {
     double lastTap_ = -100;
     int resets_ = 0;
     double stoppedSince_ = -1;
+
+    const tl::Object* swerving_ = nullptr;  // the still obstacle being gone round
+    bool swerveLeft_ = false;
 
     std::vector<tl::Object*> found_;
     std::vector<Seen> obstacles_;
