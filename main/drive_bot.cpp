@@ -44,8 +44,13 @@ constexpr float kBayDepth = 7;
 constexpr float kGateRunIn = 9;
 // The point in front of a bay's entrance where the bot lines up.
 constexpr float kLineUpOut = 6;
-// How far across the bay's line the bot drives before backing round into it.
+// How far across the bay's line the bot drives before backing round into it, when it comes
+// up going across it (the share of its heading along the line is under kCrossing); otherwise
+// it loops round onto the line.
 constexpr float kPassBy = 6;
+constexpr float kPassReach = 6;  // how far ahead on the line across it aims
+constexpr float kCrossing = 0.6f;
+constexpr int kLoopRound = 2;
 // Stood in the bay: the centre is this close.
 constexpr float kParkedWithin = 0.3f;
 // Headway: the vehicle has to get this far in this long, or it backs off (and then resets).
@@ -296,9 +301,18 @@ DriveBot::Command DriveBot::towardsBay(tl::World& world, const Goal& bay) {
             } else if (heading > 0.85f && aside < 1.5f && along > entrance + 2) {
                 // Already facing out on the line: back in from here.
                 leg_ = Leg::BayLineUp;
+            } else if (passSide_ == kLoopRound ||
+                       (passSide_ == 0 && std::abs(heading) > kCrossing)) {
+                // Facing the bay (or away from it): round in a loop, out along its line, to
+                // back in from there.
+                passSide_ = kLoopRound;
+                c.aim = bay.centre + out * (std::max(along, entrance + 1) + 6);
+                c.speed = kTurning;
+                if (along > entrance + kLineUpOut - 1 && aside < 0.5f && heading > 0.97f)
+                    leg_ = Leg::BayLineUp;
             } else {
-                // Across the front of the bay and a little past its line, to back round into
-                // it from there; the way across is the way the vehicle is already going.
+                // Going across the front of the bay: on across and a little past its line, to
+                // back round into it from there.
                 const Vec3 across(out.z, 0, -out.x);
                 if (passSide_ == 0) {
                     const float going = glm::dot(forward_, across);
@@ -306,14 +320,16 @@ DriveBot::Command DriveBot::towardsBay(tl::World& world, const Goal& bay) {
                     passSide_ =
                         std::abs(going) > 0.3f ? (going > 0 ? 1 : -1) : (lying >= 0 ? 1 : -1);
                 }
-                const Vec3 pass = bay.centre + out * (entrance + kLineUpOut * 0.8f) +
-                                  across * (float(passSide_) * kPassBy);
-                c.aim = pass;
+                // Onto a line across the bay's front, then along it, so the vehicle stands
+                // across the bay when it stops.
+                const Vec3 way = across * float(passSide_);
+                const Vec3 front = bay.centre + out * (entrance + kLineUpOut * 0.8f);
+                const Vec3 fromFront = (position_ - front) * Vec3(1, 0, 1);
+                const float gone = glm::dot(fromFront, way);
+                const float off = glm::dot(fromFront, out);
+                c.aim = front + way * std::min(gone + kPassReach, kPassBy + 1);
                 c.speed = kTurning;
-                const Vec3 fromPass = (position_ - pass) * Vec3(1, 0, 1);
-                const bool past = glm::dot(fromPass, across) * float(passSide_) > 0 &&
-                                  std::abs(glm::dot(fromPass, out)) < 3;
-                if (glm::length(fromPass) < 2.5f || past) leg_ = Leg::BayLineUp;
+                if (gone > kPassBy - 0.5f && std::abs(off) < 2.5f) leg_ = Leg::BayLineUp;
             }
             break;
         case Leg::BayLineUp:
@@ -328,14 +344,15 @@ DriveBot::Command DriveBot::towardsBay(tl::World& world, const Goal& bay) {
             if (bay.reverse) c.speed = -c.speed;
             if (along < kParkedWithin) leg_ = Leg::Parked;
             // Coming in crooked: out along the line again, straightening up, and another go.
-            if (along < entrance + 1.5f && aside > 0.8f) leg_ = Leg::BayStraighten;
+            if (along < entrance + 1.5f && aside > 1.2f) leg_ = Leg::BayStraighten;
             break;
         case Leg::BayStraighten:
-            // The other way from going in, for a point well out on the bay's line.
+            // The other way from going in, for a point well out on the bay's line, till
+            // straight on it (or well out).
             c.aim = bay.centre + out * (std::max(along, entrance) + 8);
             c.speed = bay.reverse ? kIntoBay : -kIntoBay;
-            if (along > entrance + 5.5f ||
-                (aside < 0.3f && std::abs(heading) > 0.97f && along > entrance + 2))
+            if ((along > entrance + 6 && aside < 0.4f && std::abs(heading) > 0.97f) ||
+                along > entrance + 11)
                 leg_ = Leg::BayLineUp;
             // Turned right round: the whole way in again.
             if ((bay.reverse ? heading : -heading) < -0.2f) {

@@ -75,7 +75,9 @@ class DriveBot : public Bot {
     const tl::Object* car_ = nullptr;
     const tl::Object* goalObject_ = nullptr;
     float goalDistance_ = 0;
-    int passSide_ = 0;  // which way across a bay's front it goes to back in; 0 not chosen
+    // How the bot comes round to back into a bay: -1 or 1 across its front that way, 2 in a
+    // loop onto its line; 0 not chosen yet.
+    int passSide_ = 0;
     tl::Vec3 position_{0, 0, 0};
     tl::Vec3 forward_{0, 0, 1};
     float up_ = 1;
