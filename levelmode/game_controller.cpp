@@ -66,7 +66,8 @@ void GameController::onStart() {
             tl::setActive(vehicleArray[i], i == chosen);
     }
 
-    if (prefs.getInt(PrefsConstants::FREE_MODE(), 0) == 1)
+    freeModeOn = prefs.getInt(PrefsConstants::FREE_MODE(), 0) == 1;
+    if (freeModeOn)
         initFreeMode();
     else
         initLevel();
@@ -194,12 +195,23 @@ void GameController::objectiveOkClickListener() {
 void GameController::resetCar() {
     tl::Object* car = currentVehicle.get();
     if (!car) return;
+    // A vehicle that fell through the ground comes back up from where the level starts it.
+    const tl::Object* start =
+        (freeModeOn ? freeMode.vehiclePosition
+                    : (std::size_t(currentLevelNo) < levelInfo.size()
+                           ? levelInfo[std::size_t(currentLevelNo)].vehiclePosition
+                           : tl::Ref<tl::Object>()))
+            .get();
+    tl::Vec3 at = car->position();
+    if (start && at.y < start->position().y) {
+        at.y = start->position().y;
+        car->setPosition(at);
+    }
     // A vehicle on wheels keeps its speed through a jump of its object: its driver resets it.
     if (VehicleController* driver = car->get<VehicleController>()) {
         driver->resetCar();
         return;
     }
     car->setRotation(tl::Quat(1, 0, 0, 0));
-    const tl::Vec3 at = car->position();
     car->setPosition({at.x, at.y + kResetLift, at.z});
 }

@@ -56,7 +56,8 @@ class GameController : public tl::ComponentOf<GameController> {
     void TimedLevelFailed(float time);
     // The objective screen's confirm button.
     void objectiveOkClickListener();
-    // Puts the vehicle upright and lifts it 3 units; a driven vehicle also stops dead.
+    // Puts the vehicle upright and lifts it 3 units (from the start's height at least, so a
+    // vehicle that fell through the ground comes back); a driven vehicle also stops dead.
     void resetCar();
 
     int currentLevel() const { return currentLevelNo; }
@@ -78,4 +79,5 @@ class GameController : public tl::ComponentOf<GameController> {
     float gameCompleteSceneTime = 2;  // real seconds before the result scene
     float gameFailedSceneTime = 2;
     bool levelEnded_ = false;
+    bool freeModeOn = false;
 };

@@ -16,6 +16,7 @@
 #include "levelmode/trigger_handler.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/body.h"
 #include "platform/physics/box_collider.h"
@@ -146,8 +147,11 @@ void sprayPose(tl::Animator& animator, tl::Object& spray) {
 // A label on the HUD's hint layer, hidden until something shows it.
 tl::Object& hintLabel(tl::World& world, const CourseKit& kit, const std::string& hint) {
     tl::Object* layer = kit.hints.get();
-    tl::Object& label = ui::element(world, layer ? *layer : world.create("Hints"), "Hint",
-                                    {1100, 110}, {0, -250}, {0.5f, 1});
+    if (!layer) {
+        tl::logError("Hint Layer Missing!!!");
+        layer = &world.create("Hints");
+    }
+    tl::Object& label = ui::element(world, *layer, "Hint", {1100, 110}, {0, -250}, {0.5f, 1});
     ui::panel(label, {0.10f, 0.14f, 0.11f, 0.7f}).setRaycastTarget(false);
     ui::text(world, label, hint, 44, tl::TextAlignment::MiddleCenter, ui::kInk, true);
     label.setActive(false);

@@ -324,6 +324,22 @@ TEST_F(ShellMotion, TyperNeverShowsHalfACharacter) {
     EXPECT_EQ(countLines(w, "HI there"), 6);
 }
 
+// The objective screen holds the game at 0.01: counted in game time a 20-letter goal would take
+// over a minute to appear, counted in real time it takes under a second.
+TEST_F(ShellMotion, TyperOnRealTimeTypesAtItsPaceWhileTheGameCrawls) {
+    w.clock().setTimeScale(0.01f);
+    for (const bool realTime : {false, true}) {
+        SCOPED_TRACE(realTime ? "real time" : "game time");
+        tl::Object& o = w.create("Objective", &canvas);
+        tl::Text& text = o.add<tl::Text>("Collect all 5 coins!");
+        o.add<AdsPackage::Typer>().useRealTime = realTime;
+        w.runFrames(60);  // a real second
+        EXPECT_EQ(text.text().size(), realTime ? 20u : 1u);
+        w.destroy(o);
+        w.frame();
+    }
+}
+
 TEST_F(ShellMotion, ANewObjectiveReplacesTheOneBeingTyped) {
     tl::Object& o = w.create("Objective", &canvas);
     tl::Text& text = o.add<tl::Text>("ABCDEFGH");
