@@ -1,11 +1,13 @@
 #pragma once
 // The --autoplay driver of a level. It looks at what a player sees: the vehicle tagged
 // "Player", the active checkpoint gate ("CheckPoint"), the parking bay ("ParkingBay", with a
-// "ReverseBay" arrow when it is backed into), obstacles in the way ("Obstacle") and the HUD's
-// parking fill. It confirms the objective, drives for each gate in turn, then lines up in
-// front of the bay, drives (or backs) in and stands still until the bay fills. It holds the
-// arrow keys through the normal input path and presses the reset button when the vehicle is
-// stuck or on its roof. It never reads the timer's or the vehicle controller's state.
+// "ReverseBay" arrow when it is backed into), obstacles ("Obstacle"), barriers ("Barrier")
+// and the HUD's parking fill. It confirms the objective, drives for each gate in turn (round
+// still obstacles, waiting for moving ones to clear the way), goes through the barrier in
+// front of the bay once it is up, then drives (or backs) into the bay and stands still until
+// it fills. It holds the arrow keys through the normal input path and presses the reset
+// button when the vehicle is stuck or on its roof. It never reads the timer's or the vehicle
+// controller's state.
 #include <vector>
 
 #include "main/bot.h"
@@ -21,13 +23,12 @@ class DriveBot : public Bot {
   public:
     void beforeFrame(tl::World& world) override;
 
-    // Where the bot is in the level: its way to the goal in sight.
-    enum class Leg { Gate, BayApproach, BayLineUp, BayEnter, BayStraighten, Parked, Idle };
-    Leg leg() const { return leg_; }
     // Times the bot pressed the reset button.
     int resets() const { return resets_; }
 
   private:
+    // Where the bot is in the level: its way to the goal in sight.
+    enum class Leg { Gate, BayApproach, BayLineUp, BayEnter, BayStraighten, Parked, Idle };
     struct Goal {
         tl::Vec3 centre{0, 0, 0};
         tl::Vec3 facing{0, 0, 1};  // along the ground
@@ -54,8 +55,7 @@ class DriveBot : public Bot {
     bool barrierClosed(tl::World& world, const tl::Object& barrier);
     Command towardsGate(const Goal& gate);
     Command towardsBay(tl::World& world, const Goal& bay);
-    // Moves the aim round a solid obstacle between the vehicle and it; slows for one that
-    // moves across the way.
+    // Moves the aim round a still obstacle in the way; waits for a moving one to clear it.
     void keepClear(tl::World& world, Command& command);
     static float reachOf(const Seen& s);
     static float clearanceTo(const Seen& s, const tl::Vec3& point);
