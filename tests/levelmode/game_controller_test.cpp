@@ -306,7 +306,9 @@ TEST_F(LevelController, TheObjectiveScreenHoldsTheGameUntilConfirmed) {
     EXPECT_FLOAT_EQ(w.clock().timeScale(), 1);
     w.runSeconds(2.8);
     EXPECT_FALSE(controller.levelEnded());
-    w.runSeconds(0.2);
+    // Real time from here: once the level ends game time crawls, and 0.2 s of it would run
+    // past the result scene's load, which takes the controller away.
+    runReal(0.2);
     EXPECT_TRUE(controller.levelEnded());
     EXPECT_EQ(GameController::levelCompleteStatus(), LevelCompleteStatus::Successful);
 }
@@ -316,7 +318,7 @@ TEST_F(LevelController, ATimedFailureComesAfterItsGameTime) {
     controller.TimedLevelFailed(1.5);
     w.runSeconds(1.4);
     EXPECT_FALSE(controller.levelEnded());
-    w.runSeconds(0.2);
+    runReal(0.2);  // real time, as game time crawls once the level has failed
     EXPECT_TRUE(controller.levelEnded());
     EXPECT_EQ(GameController::levelCompleteStatus(), LevelCompleteStatus::Fail);
 }
