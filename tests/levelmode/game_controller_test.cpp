@@ -68,6 +68,12 @@ class LevelController : public ::testing::Test {
 
     tl::Object& level(int i) { return *controller.levelInfo[std::size_t(i)].parentLevelObject; }
     tl::Object& car(int i) { return *controller.vehicleArray[std::size_t(i)]; }
+    // Up to `seconds` of game time, stopping on the frame the level ends: the ended level
+    // crawls at 0.01 and its scene goes two real seconds later, controller and all.
+    void runUntilEnded(double seconds) {
+        const double until = w.clock().gameTime() + seconds;
+        while (!controller.levelEnded() && w.clock().gameTime() < until) w.frame();
+    }
     // Real seconds at the headless frame time.
     void runReal(double seconds) {
         const double until = w.clock().realTime() + seconds;
@@ -306,9 +312,7 @@ TEST_F(LevelController, TheObjectiveScreenHoldsTheGameUntilConfirmed) {
     EXPECT_FLOAT_EQ(w.clock().timeScale(), 1);
     w.runSeconds(2.8);
     EXPECT_FALSE(controller.levelEnded());
-    // Real time from here: once the level ends game time crawls, and 0.2 s of it would run
-    // past the result scene's load, which takes the controller away.
-    runReal(0.2);
+    runUntilEnded(0.2);
     EXPECT_TRUE(controller.levelEnded());
     EXPECT_EQ(GameController::levelCompleteStatus(), LevelCompleteStatus::Successful);
 }
@@ -318,7 +322,7 @@ TEST_F(LevelController, ATimedFailureComesAfterItsGameTime) {
     controller.TimedLevelFailed(1.5);
     w.runSeconds(1.4);
     EXPECT_FALSE(controller.levelEnded());
-    runReal(0.2);  // real time, as game time crawls once the level has failed
+    runUntilEnded(0.2);
     EXPECT_TRUE(controller.levelEnded());
     EXPECT_EQ(GameController::levelCompleteStatus(), LevelCompleteStatus::Fail);
 }

@@ -211,6 +211,104 @@ TEST_P(EveryLevel, TheRouteFromGateToGateKeepsClearOfObstaclesAndWalls) {
     }
 }
 
+namespace {
+
+// The yard on a grid of half-metre cells: a cell is open when a vehicle's half width fits there
+// between the solids given.
+class YardGrid {
+  public:
+    static constexpr float kCell = 0.5f;
+    static constexpr float kHalfWidth = 1.1f;
+    static constexpr float kReach = 70;  // past the trees round the yard
+
+    explicit YardGrid(const std::vector<std::pair<tl::Object*, tl::BoxCollider*>>& solids)
+        : size_(int(2 * kReach / kCell)), open_(std::size_t(size_ * size_)) {
+        for (int z = 0; z < size_; ++z)
+            for (int x = 0; x < size_; ++x) {
+                bool free = true;
+                for (const auto& [o, box] : solids)
+                    if (distanceTo(*o, *box, centre(x, z)) < kHalfWidth) {
+                        free = false;
+                        break;
+                    }
+                open_[std::size_t(z * size_ + x)] = free;
+            }
+    }
+    bool open(const Vec3& p) const {
+        const int x = int((p.x + kReach) / kCell), z = int((p.z + kReach) / kCell);
+        return x >= 0 && z >= 0 && x < size_ && z < size_ && open_[std::size_t(z * size_ + x)];
+    }
+    // Whether a vehicle can get from one point to the other through open cells.
+    bool connected(const Vec3& from, const Vec3& to) const {
+        if (!open(from) || !open(to)) return false;
+        std::vector<bool> seen(open_.size());
+        std::vector<int> todo = {index(from)};
+        seen[std::size_t(todo.front())] = true;
+        while (!todo.empty()) {
+            const int at = todo.back();
+            todo.pop_back();
+            if (at == index(to)) return true;
+            const int x = at % size_, z = at / size_;
+            for (const auto& [dx, dz] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const int nx = x + dx, nz = z + dz;
+                if (nx < 0 || nz < 0 || nx >= size_ || nz >= size_) continue;
+                const int next = nz * size_ + nx;
+                if (seen[std::size_t(next)] || !open_[std::size_t(next)]) continue;
+                seen[std::size_t(next)] = true;
+                todo.push_back(next);
+            }
+        }
+        return false;
+    }
+
+  private:
+    Vec3 centre(int x, int z) const {
+        return {-kReach + (float(x) + 0.5f) * kCell, 0, -kReach + (float(z) + 0.5f) * kCell};
+    }
+    int index(const Vec3& p) const {
+        return int((p.z + kReach) / kCell) * size_ + int((p.x + kReach) / kCell);
+    }
+    int size_;
+    std::vector<bool> open_;
+};
+
+}  // namespace
+
+// The bay can be reached from the start; where a barrier guards it, only through the barrier.
+// A bay to back into has room in front of it to turn and line up.
+TEST_P(EveryLevel, TheBayIsReachableAndABarrierIsTheOnlyWayIn) {
+    const int index = GetParam();
+    open(index);
+    std::vector<tl::Object*> objects;
+    collect(level(index), objects);
+    collect(*w.findByName("Tree Lines"), objects);
+    std::vector<std::pair<tl::Object*, tl::BoxCollider*>> open, closed;
+    for (tl::Object* o : objects) {
+        tl::BoxCollider* box = o->get<tl::BoxCollider>();
+        if (!box || box->isTrigger || under(*o, scenes::kCheckPointTag)) continue;
+        closed.emplace_back(o, box);
+        if (!under(*o, scenes::kBarrierTag)) open.emplace_back(o, box);
+    }
+    const Vec3 start = controller->vehicle()->position();
+    const tl::Object& bayObject = bayOf(index)->object();
+    EXPECT_TRUE(YardGrid(open).connected(start, bayObject.position()));
+    const bool guarded = std::any_of(objects.begin(), objects.end(), [](const tl::Object* o) {
+        return o->compareTag(scenes::kBarrierTag);
+    });
+    if (guarded) {
+        EXPECT_FALSE(YardGrid(closed).connected(start, bayObject.position()))
+            << "a way round the closed barrier";
+    }
+    if (bayObject.findChild("Reverse Arrow")) {
+        const YardGrid grid(open);
+        for (float ahead = 4; ahead <= 14; ahead += 1)
+            for (float side = -5; side <= 5; side += 1) {
+                const Vec3 p = bayObject.transformPoint({side, 0, ahead});
+                EXPECT_TRUE(grid.open(p)) << "no room to line up at " << where(p);
+            }
+    }
+}
+
 // Driving to each gate in turn covers it, opens the bay (and the barrier) after the last,
 // and standing in the bay fills the meter and wins the level; the result scene follows two
 // real seconds later although the game crawls at 0.01.
