@@ -36,7 +36,5 @@ static void BM_DriveFrame(benchmark::State& state) {
     state.counters["allocs/frame"] =
         double(bench::allocationCount() - allocationsBefore) / double(frames ? frames : 1);
     state.counters["speed"] = double(car.get<VehicleController>()->speed());
-    state.counters["x"] = double(car.position().x);
-    state.counters["z"] = double(car.position().z);
 }
 BENCHMARK(BM_DriveFrame)->Unit(benchmark::kMicrosecond);

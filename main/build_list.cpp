@@ -9,7 +9,9 @@
 #include "frontend/revive_handler.h"
 #include "frontend/screenshot_sharer.h"
 #include "frontend/ui_manager.h"
-#include "main/runner_bot.h"
+#include "levelmode/game_controller.h"
+#include "levelmode/vehicle_controller.h"
+#include "main/scene_bot.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/core/world.h"
@@ -47,7 +49,7 @@ void registerScenes(tl::SceneRegistry& scenes) {
 }
 
 std::unique_ptr<Bot> makeBot() {
-    return std::make_unique<RunnerBot>();
+    return std::make_unique<SceneBot>();
 }
 
 void addSummaryFields(tl::World& world) {
@@ -162,6 +164,27 @@ void addSummaryFields(tl::World& world) {
     s.addField("fail_new_best", [=] {
         const UIManager* ui = openFailDialog();
         return SummaryValue(ui && ui->gameFailNewBest && ui->gameFailNewBest->activeInHierarchy());
+    });
+    // What the driver of a level holds (keys or on-screen controls) and where the front
+    // wheels point; empty and 0 outside a level.
+    const auto driver = []() -> const VehicleController* {
+        const GameController* level = GameController::Instance();
+        const tl::Object* car = level ? level->vehicle() : nullptr;
+        return car ? car->get<VehicleController>() : nullptr;
+    };
+    s.addField("drive_input", [=] {
+        const VehicleController* d = driver();
+        if (!d) return SummaryValue(std::string());
+        const VehicleController::DriveInput in = d->input();
+        std::string held;
+        for (const auto& [on, name] : {std::pair{in.gas, "gas"}, std::pair{in.brake, "brake"},
+                                       std::pair{in.left, "left"}, std::pair{in.right, "right"}})
+            if (on) held += (held.empty() ? "" : "+") + std::string(name);
+        return SummaryValue(held);
+    });
+    s.addField("steering", [=] {
+        const VehicleController* d = driver();
+        return SummaryValue(double(d ? std::round(d->steering() * 10) / 10 : 0));
     });
 }
 

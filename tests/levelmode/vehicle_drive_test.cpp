@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "levelmode/chase_camera.h"
+#include "levelmode/game_controller.h"
 #include "levelmode/vehicle_controller.h"
 #include "main/input_script.h"
 #include "main/script_player.h"
@@ -167,6 +168,15 @@ TEST_P(DriveTest, GoesRoundAFullCircleOnItsWheels) {
         return turned >= 360;
     });
     ASSERT_TRUE(round) << "turned " << turned;
+    // Let go, the wheels come back to the centre smoothly, not at once.
+    let(Key::D);
+    const float full = driver.steering();
+    ASSERT_GT(full, 1);
+    driveUntil(0.05f, [] { return false; });  // two or three physics steps
+    EXPECT_GT(driver.steering(), 0.2f * full);
+    EXPECT_LT(driver.steering(), full);
+    driveUntil(1, [] { return false; });
+    EXPECT_EQ(driver.steering(), 0);
     EXPECT_LT(farthest, 60) << "a circle, not a drift across the course";
     EXPECT_EQ(car.get<WheeledVehicle>()->groundedWheels(), 4);
     EXPECT_EQ(framesOutOfView, 0);
@@ -224,9 +234,24 @@ TEST_P(DriveTest, ResetStandsAnOverturnedVehicleUprightAboveWhereItLay) {
     driveUntil(3, [] { return false; });
     EXPECT_EQ(car.get<WheeledVehicle>()->groundedWheels(), 4) << "it drops onto its wheels";
     EXPECT_GT(car.up().y, 0.99f);
+
+    // The level's reset button goes through the controller too: at speed and turning, the
+    // vehicle comes down standing, not flying on.
+    auto& level = w.create("Game Controller").add<GameController>();
+    level.vehicleArray.emplace_back(car);
     hold(Key::Up);
-    driveUntil(2, [] { return false; });
-    EXPECT_GT(driver.speed(), 3) << "and drives off";
+    hold(Key::Left);
+    driveUntil(3, [] { return false; });
+    ASSERT_GT(driver.speed(), 3);
+    const Vec3 before = car.position();
+    level.resetCar();
+    EXPECT_EQ(car.get<Body>()->velocity(), Vec3(0));
+    EXPECT_EQ(car.get<Body>()->angularVelocity(), Vec3(0));
+    EXPECT_FLOAT_EQ(car.position().y, before.y + 3);
+    let(Key::Up);
+    let(Key::Left);
+    driveUntil(3, [] { return false; });
+    EXPECT_LT(glm::length((car.position() - before) * Vec3(1, 0, 1)), 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Garage, DriveTest, ::testing::Range<std::size_t>(0, 4), vehicleName);
@@ -320,4 +345,42 @@ TEST(VehicleDrive, AnInputScriptHoldsThePedalsAndSteers) {
     EXPECT_TRUE(player.finished());
     EXPECT_FALSE(driver.steerLeftButton->held());
     EXPECT_FALSE(w.input().keyHeld(Key::Up));
+}
+
+namespace {
+
+// Where the chase camera is after a target drives a fixed path (straight on, then round a
+// quarter turn) at the given frame rate.
+Vec3 chaseAlong(float framesPerSecond) {
+    World w{WorldOptions::quiet()};
+    w.setFrameTime(1 / framesPerSecond);
+    Object& target = w.create("Target");
+    Object& eye = w.create("Main Camera");
+    eye.add<Camera>().setMain(true);
+    eye.add<ChaseCamera>().target = target;
+    auto placeAt = [&target](double t) {
+        const float straight = float(std::min(t, 1.0));
+        const float turning = float(std::clamp(t - 1.0, 0.0, 1.0));
+        const float yaw = glm::radians(90.0f) * turning;
+        Vec3 at(0, 0, 10 * straight);
+        if (turning > 0) {
+            // A quarter circle of radius 10 to the right.
+            at += Vec3(10 * (1 - std::cos(yaw)), 0, 10 * std::sin(yaw));
+        }
+        target.setPositionAndRotation(at, glm::angleAxis(yaw, Vec3(0, 1, 0)));
+    };
+    placeAt(0);
+    while (w.clock().gameTime() < 2.25) {
+        w.frame();
+        placeAt(w.clock().gameTime());
+    }
+    return eye.position();
+}
+
+}  // namespace
+
+TEST(ChaseCameraTest, SettlesTheSameWayAtAnyFrameRate) {
+    const Vec3 slow = chaseAlong(30), fast = chaseAlong(120);
+    EXPECT_LT(glm::length(slow - fast), 0.15f)
+        << "at 30 fps " << slow.x << ", " << slow.z << "; at 120 fps " << fast.x << ", " << fast.z;
 }
