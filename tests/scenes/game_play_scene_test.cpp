@@ -399,6 +399,31 @@ TEST_F(GamePlayScene, TouchingAnObstacleFailsTheLevelAsACrash) {
     EXPECT_FALSE(w.findByName("Time Up Title"));
 }
 
+// Level 2's sprinkler sprays each time the vehicle drives onto its pad, once it has re-armed.
+TEST_F(GamePlayScene, TheSprinklerPadSpraysAgainAfterItReArms) {
+    open(1);
+    confirmObjective();
+    tl::Object* pad = w.findByName("Sprinkler Pad");
+    ASSERT_NE(pad, nullptr);
+    const tl::Animator* spray = pad->findChild("Sprinkler Spray")->get<tl::Animator>();
+    const auto driveOn = [&] {
+        placeVehicle(pad->position() + Vec3(0, 0, -12), 0);
+        stepPhysics(2);
+        placeVehicle(pad->position(), 0);
+        stepPhysics(2);
+        w.frame();
+    };
+    driveOn();
+    EXPECT_EQ(spray->currentStateName(), "Spraying");
+    w.runSeconds(2);
+    EXPECT_EQ(spray->currentStateName(), "Idle");
+    driveOn();
+    EXPECT_EQ(spray->currentStateName(), "Idle") << "not re-armed yet";
+    w.runSeconds(3.5);
+    driveOn();
+    EXPECT_EQ(spray->currentStateName(), "Spraying");
+}
+
 TEST_F(GamePlayScene, TheChosenVehicleDrivesWithTheCameraBehindItAndThePadsWired) {
     open(3, 2);
     ASSERT_EQ(controller->vehicleArray.size(), scenes::vehicles().size());
