@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "levelmode/tag_selector.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/scene_event.h"
@@ -19,6 +20,7 @@ namespace AdsPackage::Utilities {
 class CheckPointCollectorManager : public tl::ComponentOf<CheckPointCollectorManager> {
   public:
     std::string checkPointCountTextTag;
+    static constexpr TagSelector checkPointCountTextTagSelector{};  // the field holds a tag
     tl::SceneEvent lastCheckPointCompletionEvent;
 
     void CheckpointCovered();

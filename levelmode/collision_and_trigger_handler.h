@@ -5,6 +5,7 @@
 // and re-armed independently. The tag is the one on the other collider's own object.
 #include <string>
 
+#include "levelmode/tag_selector.h"
 #include "platform/core/component.h"
 #include "platform/core/scene_event.h"
 
@@ -14,6 +15,7 @@ class CollisionAndTriggerHandler : public tl::ComponentOf<CollisionAndTriggerHan
   public:
     // Scene-set values, in their order.
     std::string comparingTag;
+    static constexpr TagSelector comparingTagSelector{};  // the field holds a tag
     bool isCollisionToBeCalled = false;
     bool isScriptedObjectDestroyAfterCollision = false;
     float scriptedObjectDestroyAfterColliderTime = 0;

@@ -4,6 +4,7 @@
 // while the object is inside; leaving keeps the fill unless imageBackToStartWhenExit.
 #include <string>
 
+#include "levelmode/tag_selector.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/scene_event.h"
@@ -17,6 +18,7 @@ namespace AdsPackage::Utilities {
 class ParkingHandler : public tl::ComponentOf<ParkingHandler> {
   public:
     std::string comparingTag;
+    static constexpr TagSelector comparingTagSelector{};  // the field holds a tag
     float fillingSpeed = 0.004f;  // fill added per physics step inside: 250 steps fill it
     tl::Ref<tl::Image> parkingImage;
     bool imageBackToStartWhenExit = false;

@@ -4,6 +4,7 @@
 // count; left empty, every collider does.
 #include <string>
 
+#include "levelmode/tag_selector.h"
 #include "platform/core/component.h"
 #include "platform/core/scene_event.h"
 
@@ -12,6 +13,7 @@ namespace AdsPackage::Utilities {
 class TriggerHandler : public tl::ComponentOf<TriggerHandler> {
   public:
     std::string comparingTag;
+    static constexpr TagSelector comparingTagSelector{};  // the field holds a tag
     tl::SceneEvent TriggerEnterEvent;
     tl::SceneEvent TriggerStayEvent;
     tl::SceneEvent TriggerExitEvent;
