@@ -93,8 +93,8 @@ const std::vector<Layout>& layouts() {
          {},
          {},
          {},
-         {{at(0, 27), {10, 3, 8}, "Stop inside the yellow lines until the meter is full"}},
-         "Follow the orange gates: arrow keys, WASD or the pads",
+         {{at(0, 33), {10, 3, 14}, "Stop inside the yellow lines until the meter is full"}},
+         "Follow the orange gates: steer with the arrow keys or the pads",
          std::nullopt},
         // 2: a sweeping bend to the east and a bay entered from the side.
         {"Follow the bend through four gates\nand park in the bay at the end.",

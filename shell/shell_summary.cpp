@@ -128,6 +128,12 @@ void addLevelFields(tl::World& world) {
         const auto* buttons = world.findFirst<GamePlayButtonHandler>();
         return SummaryValue(buttons && shown(buttons->pauseScreen));
     });
+    // The hint on show at the top of the HUD, if any.
+    s.addField("hint", [&world] {
+        const tl::Object* hint = world.findByName("Hint");
+        const tl::Text* label = hint ? hint->getInChildren<tl::Text>() : nullptr;
+        return SummaryValue(label ? label->text() : std::string());
+    });
     s.addField("level_dialog", [] {
         const GameController* c = GameController::Instance();
         if (c && shown(c->gameCompleteDialog)) return SummaryValue(std::string("complete"));

@@ -79,6 +79,19 @@ TEST_F(LevelModeScript, TheClockRunningOutFailsTheLevelAndTheResultFollows) {
     EXPECT_EQ(number(result, "total_gems"), 0);
 }
 
+// The first level's opening hint shows once the objective is confirmed and goes six seconds
+// later; the bay's hint shows as the vehicle rolls up to the bay.
+TEST_F(LevelModeScript, HintsShowOnTheWay) {
+    const std::string confirm = "?ObjectiveOkButton click ObjectiveOkButton\n";
+    EXPECT_EQ(text(play("GamePlay", confirm, 1), "hint"),
+              "\"Follow the orange gates: steer with the arrow keys or the pads\"");
+    EXPECT_EQ(text(play("GamePlay", confirm, 8), "hint"), "\"\"");
+    const std::string atTheBay = play("GamePlay", std::string(kDriveLevelOne) + "+1 quit\n", 60);
+    EXPECT_EQ(text(atTheBay, "hint"), "\"Stop inside the yellow lines until the meter is full\"")
+        << atTheBay;
+    EXPECT_GT(number(atTheBay, "parking_fill"), 0);
+}
+
 TEST_F(LevelModeScript, PauseHoldsTheGameQuietAndResumeLetsItGo) {
     const std::string paused = play("GamePlay",
                                     "?ObjectiveOkButton click ObjectiveOkButton\n"

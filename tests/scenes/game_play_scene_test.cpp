@@ -223,16 +223,17 @@ class YardGrid {
 
     explicit YardGrid(const std::vector<std::pair<tl::Object*, tl::BoxCollider*>>& solids)
         : size_(int(2 * kReach / kCell)), open_(std::size_t(size_ * size_)) {
-        for (int z = 0; z < size_; ++z)
-            for (int x = 0; x < size_; ++x) {
-                bool free = true;
-                for (const auto& [o, box] : solids)
-                    if (distanceTo(*o, *box, centre(x, z)) < kHalfWidth) {
-                        free = false;
-                        break;
-                    }
-                open_[std::size_t(z * size_ + x)] = free;
-            }
+        std::fill(open_.begin(), open_.end(), true);
+        for (const auto& [o, box] : solids) {
+            // Only the cells round the solid can touch it.
+            const Vec3 c = o->transformPoint(box->center);
+            const float reach = glm::length(box->size) + kHalfWidth + box->size.x;
+            for (int z = cell(c.z - reach); z <= cell(c.z + reach); ++z)
+                for (int x = cell(c.x - reach); x <= cell(c.x + reach); ++x)
+                    if (x >= 0 && z >= 0 && x < size_ && z < size_ &&
+                        distanceTo(*o, *box, centre(x, z)) < kHalfWidth)
+                        open_[std::size_t(z * size_ + x)] = false;
+        }
     }
     bool open(const Vec3& p) const {
         const int x = int((p.x + kReach) / kCell), z = int((p.z + kReach) / kCell);
@@ -262,6 +263,7 @@ class YardGrid {
     }
 
   private:
+    static int cell(float at) { return int(std::floor((at + kReach) / kCell)); }
     Vec3 centre(int x, int z) const {
         return {-kReach + (float(x) + 0.5f) * kCell, 0, -kReach + (float(z) + 0.5f) * kCell};
     }
@@ -395,6 +397,31 @@ TEST_F(GamePlayScene, TouchingAnObstacleFailsTheLevelAsACrash) {
     EXPECT_TRUE(controller->gameFailedDialog->activeInHierarchy());
     EXPECT_TRUE(w.findByName("Crashed Title"));
     EXPECT_FALSE(w.findByName("Time Up Title"));
+}
+
+// Level 2's sprinkler sprays each time the vehicle drives onto its pad, once it has re-armed.
+TEST_F(GamePlayScene, TheSprinklerPadSpraysAgainAfterItReArms) {
+    open(1);
+    confirmObjective();
+    tl::Object* pad = w.findByName("Sprinkler Pad");
+    ASSERT_NE(pad, nullptr);
+    const tl::Animator* spray = pad->findChild("Sprinkler Spray")->get<tl::Animator>();
+    const auto driveOn = [&] {
+        placeVehicle(pad->position() + Vec3(0, 0, -12), 0);
+        stepPhysics(2);
+        placeVehicle(pad->position(), 0);
+        stepPhysics(2);
+        w.frame();
+    };
+    driveOn();
+    EXPECT_EQ(spray->currentStateName(), "Spraying");
+    w.runSeconds(2);
+    EXPECT_EQ(spray->currentStateName(), "Idle");
+    driveOn();
+    EXPECT_EQ(spray->currentStateName(), "Idle") << "not re-armed yet";
+    w.runSeconds(3.5);
+    driveOn();
+    EXPECT_EQ(spray->currentStateName(), "Spraying");
 }
 
 TEST_F(GamePlayScene, TheChosenVehicleDrivesWithTheCameraBehindItAndThePadsWired) {
