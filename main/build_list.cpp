@@ -179,7 +179,10 @@ void addSummaryFields(tl::World& world) {
         std::string held;
         for (const auto& [on, name] : {std::pair{in.gas, "gas"}, std::pair{in.brake, "brake"},
                                        std::pair{in.left, "left"}, std::pair{in.right, "right"}})
-            if (on) held += (held.empty() ? "" : "+") + std::string(name);
+            if (on) {
+                if (!held.empty()) held += '+';
+                held += name;
+            }
         return SummaryValue(held);
     });
     s.addField("steering", [=] {
