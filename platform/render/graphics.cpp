@@ -96,8 +96,11 @@ std::vector<Renderer*> Graphics::renderersSeenBy(const Camera& camera) const {
 }
 
 void Graphics::tellVisibility(Object& object, bool visible) {
-    // Hooks may add or destroy components: walk by handle.
-    std::vector<Ref<Component>> components;
+    // Hooks may add or destroy components: walk by handle. The list is borrowed from the
+    // scratch member so that a frame allocates nothing (a hook that calls back in gets a
+    // fresh one).
+    std::vector<Ref<Component>> components = std::move(visibilityHooks_);
+    components.clear();
     for (const auto& c : object.components())
         if (!c->destroyed()) components.push_back(Ref<Component>(c.get()));
     for (const Ref<Component>& ref : components) {
@@ -109,6 +112,8 @@ void Graphics::tellVisibility(Object& object, bool visible) {
             HookCaller::becameInvisible(*c);
         }
     }
+    components.clear();
+    visibilityHooks_ = std::move(components);
 }
 
 void Graphics::updateVisibility() {

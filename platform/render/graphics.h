@@ -80,7 +80,7 @@ class Graphics {
     void addParticleEffect(ParticleEffect& e);
     void removeParticleEffect(ParticleEffect& e);
     // Calls the visibility hook on every component of the object.
-    static void tellVisibility(Object& object, bool visible);
+    void tellVisibility(Object& object, bool visible);
 
     World& world_;
     Screen screen_;
@@ -96,6 +96,7 @@ class Graphics {
     };
     std::vector<View> visibilityViews_;
     std::vector<Ref<Renderer>> visibilityPass_;
+    std::vector<Ref<Component>> visibilityHooks_;  // scratch of tellVisibility
     std::vector<ParticleEffect*> particleEffects_;
 };
 
