@@ -85,4 +85,26 @@ void logException(std::string message) {
     currentLog().write(LogLevel::Exception, std::move(message));
 }
 
+std::string logQuote(const std::string& text, std::size_t limit) {
+    const std::size_t shown = std::min(text.size(), limit);
+    std::string out = "'";
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7f || c == '\\' || c == '\'') {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += "'";
+    if (shown < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
+    return out;
+}
+
 }  // namespace tl

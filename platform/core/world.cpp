@@ -884,6 +884,8 @@ void World::frame(float realSeconds) {
     runPendingSceneLoad();
     if (staged_ && staged_->ready) switchToStagedScene();
     compactFrameList();
+    // Preference writes that met a busy file are tried again here, never waited for.
+    prefs_->tick();
     inFrame_ = false;
     graveyard_.clear();
     componentGraveyard_.clear();
