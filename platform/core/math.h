@@ -40,5 +40,7 @@ float lerp(float a, float b, float t);
 // a + b, held at the int limits instead of wrapping: balances and counters that reach the
 // edge stay there rather than turning negative.
 int saturatingAdd(int a, int b);
+// a - b, held at the int limits the same way.
+int saturatingSub(int a, int b);
 
 }  // namespace tl

@@ -121,6 +121,15 @@ TEST_F(PlayerProgress, CoinsStoredAsTextAreKeptAndCountOn) {
     EXPECT_GE(after.getInt("TotalGems", 0), 500);
 }
 
+// A balance at the edge of an int takes the next coins without turning negative.
+TEST_F(PlayerProgress, CoinsPickedUpAtTheIntLimitStayThere) {
+    seedInt("TotalGems", 2147483647 - 2);
+    const std::string run = play("Main", kStart, 30, {"--autoplay"});
+    ASSERT_GE(number(run, "coins_placed"), 3) << run;
+    EXPECT_EQ(text(run, "coins"), "2147483647") << run;
+    EXPECT_EQ(text(run, "total_gems"), "2147483647");
+}
+
 // The first game holds its best of 5; the second scores more, but only the first one's
 // writes count, so the first cannot later lower what the second wrote.
 TEST_F(PlayerProgress, ASecondGameOnTheSameFileWritesNothing) {

@@ -33,3 +33,13 @@ TEST(SaturatingAdd, AddsInRangeAndHoldsAtEitherLimit) {
         EXPECT_EQ(tl::saturatingAdd(c.a, c.b), c.want) << c.a << " + " << c.b;
     }
 }
+
+TEST(SaturatingSub, SubtractsInRangeAndHoldsAtEitherLimit) {
+    const AddCase cases[] = {
+        {5, 3, 2},        {kMin + 1, 1, kMin}, {kMin + 1, 2, kMin},  {0, kMin, kMax},
+        {-1, kMin, kMax}, {kMax, -1, kMax},    {kMax - 1, -1, kMax}, {kMin, kMax, kMin},
+    };
+    for (const AddCase& c : cases) {
+        EXPECT_EQ(tl::saturatingSub(c.a, c.b), c.want) << c.a << " - " << c.b;
+    }
+}
