@@ -9,8 +9,8 @@ namespace trunkline {
 void ScriptPlayer::beforeFrame(tl::World& world) {
     // Events queued now take effect in the coming frame, which ends at this real time.
     const double frameEnd = world.clock().realTime() + world.frameTime();
-    while (next_ < lines_.size() && !quit_ && error_.empty()) {
-        const ScriptLine& line = lines_[next_];
+    while (next_ < script_.lines.size() && !quit_ && error_.empty()) {
+        const ScriptLine& line = script_.lines[next_];
         double eventTime = frameEnd;
         switch (line.when) {
             case ScriptLine::When::At:
@@ -29,10 +29,11 @@ void ScriptPlayer::beforeFrame(tl::World& world) {
                     sceneStartFrame_ = world.clock().frameCount();
                 }
                 if (world.clock().frameCount() <= sceneStartFrame_) return;
-                if (!isActiveElement(world, line.waitFor)) {
+                if (!isActiveElement(world, script_.nameOf(line.waitFor))) {
                     if (world.clock().realTime() - lastEventTime_ > kMaxWait) {
                         error_ = "input line " + std::to_string(line.lineNumber) +
-                                 ": waited more than 120 s for '" + line.waitFor + "'";
+                                 ": waited more than 120 s for '" + script_.nameOf(line.waitFor) +
+                                 "'";
                     }
                     return;
                 }
@@ -62,16 +63,16 @@ bool ScriptPlayer::perform(tl::World& world, const ScriptLine& line) {
             input.queueRelease(at);
             break;
         case ScriptLine::Action::Key:
-            input.queueKey(tl::keyFromName(line.name));
+            input.queueKey(tl::keyFromName(script_.nameOf(line.name)));
             break;
         case ScriptLine::Action::Quit:
             quit_ = true;
             break;
         case ScriptLine::Action::Click: {
-            const auto centre = elementCentre(world, line.name);
+            const auto centre = elementCentre(world, script_.nameOf(line.name));
             if (!centre) {
                 error_ = "input line " + std::to_string(line.lineNumber) +
-                         ": no active UI element named '" + line.name + "'";
+                         ": no active UI element named '" + script_.nameOf(line.name) + "'";
                 return false;
             }
             input.queueTap(*centre);
