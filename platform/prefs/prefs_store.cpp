@@ -306,10 +306,14 @@ PrefsStore::OpenResult PrefsStore::openFile(std::string& reason) {
 
     // Everything up to the row check only reads, so a bad file is moved aside untouched.
     std::vector<std::string> rows;
-    rc = queryColumn(db_, "PRAGMA quick_check", rows);
-    if (rc != SQLITE_OK) return fail(rc, "quick check failed");
+    // The full check, not the quick one: a key missing from the primary-key index would let a
+    // write add a second row for it, and the next open might read the older one. The store
+    // is a few pages, so the full check costs next to nothing.
+    rc = queryColumn(db_, "PRAGMA integrity_check", rows);
+    if (rc != SQLITE_OK) return fail(rc, "integrity check failed");
     if (rows.size() != 1 || rows[0] != "ok") {
-        reason = "quick check failed: " + (rows.empty() ? std::string("no result") : rows[0]);
+        reason = "integrity check failed: " +
+                 (rows.empty() ? std::string("no result") : logQuote(rows[0], 120));
         return OpenResult::Unusable;
     }
     bool damaged = false;
@@ -462,11 +466,11 @@ bool PrefsStore::loadFrom(const std::string& uri, int flags, std::string& reason
         // Reading only: closing must leave the file and its WAL exactly as they are.
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         std::vector<std::string> rows;
-        rc = queryColumn(db, "PRAGMA quick_check", rows);
+        rc = queryColumn(db, "PRAGMA integrity_check", rows);
         if (rc != SQLITE_OK) {
             reason = errorText(db, rc);
         } else if (rows.size() != 1 || rows[0] != "ok") {
-            reason = "quick check failed";
+            reason = "integrity check failed";
         } else {
             bool damaged = false;
             loaded = loadRows(db, reason, damaged);

@@ -413,7 +413,6 @@ void makeDb(const std::string& path, const std::string& sql) {
     raw.exec(sql);
 }
 
-
 const BadFile kBadFiles[] = {
     {"GarbageBytes",
      [](const std::string& p) {
@@ -439,6 +438,13 @@ const BadFile kBadFiles[] = {
     {"PrefsIsAView",
      [](const std::string& p) {
          makeDb(p, "CREATE TABLE t(x); CREATE VIEW prefs AS SELECT x FROM t;");
+     }},
+    // Found by fuzzing: the rows read, but a key is missing from the primary-key index, so
+    // a write would add a second row for it and a later open could read the older one.
+    {"KeyMissingFromItsIndex",
+     [](const std::string& p) {
+         fs::copy_file(std::string(TRUNKLINE_TEST_DATA) + "/prefs_key_missing_from_index.sqlite3",
+                       p);
      }},
     {"DamagedPage",
      [](const std::string& p) {
