@@ -6,9 +6,11 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -141,6 +143,23 @@ bool pathExists(const std::string& path) {
     return fs::exists(fs::symlink_status(path, ec));
 }
 
+// A path as an SQLite file URI: '?', '#' and '%' in a folder name must not start a query,
+// a fragment or an escape, so everything but plain path characters is percent-encoded.
+std::string fileUri(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += c;
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", byte);
+            uri += hex;
+        }
+    }
+    return uri + "?" + query;
+}
+
 bool exec(sqlite3* db, const char* sql, int& rc) {
     rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     return rc == SQLITE_OK;
@@ -154,9 +173,7 @@ bool bindText(sqlite3_stmt* stmt, int index, const std::string& text) {
 }  // namespace
 
 PrefsStore::~PrefsStore() {
-    if (db_) writeQueued();
-    closeFile();
-    unlockFile();
+    close();
 }
 
 bool PrefsStore::open(const std::string& path) {
@@ -500,7 +517,7 @@ bool PrefsStore::loadCopy(std::string& reason) {
     }
     bool loaded = false;
     if (copied) {
-        loaded = loadFrom(copy.string(), SQLITE_OPEN_READWRITE, reason);
+        loaded = loadFrom(fileUri(copy.string(), "mode=rw"), SQLITE_OPEN_READWRITE, reason);
     } else {
         reason = "could not copy it to read: " + ec.message();
     }
@@ -515,7 +532,7 @@ bool PrefsStore::loadReadOnly(std::string& how) {
         return false;
     }
     std::string reason;
-    if (loadFrom("file:" + path_ + "?mode=ro", SQLITE_OPEN_READONLY, reason)) {
+    if (loadFrom(fileUri(path_, "mode=ro"), SQLITE_OPEN_READONLY, reason)) {
         how = "as it stands";
         return true;
     }
@@ -529,7 +546,7 @@ bool PrefsStore::loadReadOnly(std::string& how) {
         return true;
     }
     // Last: the main file alone. Changes still in its WAL are not lost, only not seen now.
-    if (loadFrom("file:" + path_ + "?immutable=1", SQLITE_OPEN_READONLY, reason)) {
+    if (loadFrom(fileUri(path_, "immutable=1"), SQLITE_OPEN_READONLY, reason)) {
         how = "without the changes in its WAL";
         return true;
     }

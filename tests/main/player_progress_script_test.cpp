@@ -73,6 +73,7 @@ TEST_F(PlayerProgress, AFolderWhereTheWalGoesLeavesBestAndCoinsInPlace) {
     const std::string run = play("Main", kStart, 5);
     EXPECT_EQ(number(run, "best"), 42) << run;
     EXPECT_EQ(number(run, "coins"), 77);
+    EXPECT_EQ(text(run, "prefs"), "\"read-only\"");
     EXPECT_EQ(logLines(tl::LogLevel::Error, "prefs:"), 1);
     EXPECT_FALSE(anyMovedAside(folder()));
 
@@ -80,6 +81,7 @@ TEST_F(PlayerProgress, AFolderWhereTheWalGoesLeavesBestAndCoinsInPlace) {
     const std::string next = play("Main", kStart, 5);
     EXPECT_EQ(number(next, "best"), 42) << next;
     EXPECT_EQ(number(next, "coins"), 77);
+    EXPECT_EQ(text(next, "prefs"), "\"file\"");
 }
 
 // One bad row costs that key alone; the coins load and the row is kept aside once replaced.
@@ -139,6 +141,7 @@ TEST_F(PlayerProgress, ASecondGameOnTheSameFileWritesNothing) {
     first.setInt("TotalGems", 40);
     const std::string second = play("Main", kStart, 30, {"--autoplay"});
     EXPECT_GT(number(second, "best"), 5) << second;
+    EXPECT_EQ(text(second, "prefs"), "\"read-only\"");
     EXPECT_EQ(logLines(tl::LogLevel::Error, "another copy"), 1);
     EXPECT_EQ(storedBest(), "5");
     EXPECT_EQ(query(prefs(), "SELECT value FROM prefs WHERE key = 'TotalGems'").at(0), "40");
@@ -169,6 +172,7 @@ TEST_F(PlayerProgress, ALockHeldByAnotherProgramDelaysWritesWithoutStoppingTheGa
     EXPECT_EQ(logLines(tl::LogLevel::Warning, "locked by another program"), 1) << run;
     EXPECT_EQ(logLines(tl::LogLevel::Error, "prefs:"), 0);
     EXPECT_EQ(storedBest(), std::to_string(int(number(run, "best"))));
+    EXPECT_EQ(number(run, "prefs_queued"), 0);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -253,6 +257,7 @@ TEST_P(PlayerProgressInAMount, LoadsWhatIsThereSaysSoOnceAndMovesNothing) {
     const std::string first = read("first.out");
     EXPECT_EQ(field(first, "best"), 42) << first << read("first.err");
     EXPECT_GE(field(first, "coins"), 77) << first;
+    EXPECT_NE(first.find("\"prefs\":\"read-only\""), std::string::npos) << first;
     const std::string firstErr = read("first.err");
     std::size_t prefsLines = 0;
     for (std::size_t at = 0; (at = firstErr.find("prefs:", at)) != std::string::npos; ++at)

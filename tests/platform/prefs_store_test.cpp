@@ -718,6 +718,19 @@ TEST_F(PrefsStoreFile, ASecondStoreOnTheSameFileReadsItButNeverWritesIt) {
     EXPECT_EQ(third.getInt("HIGHSCORE", 0), 60);
 }
 
+TEST_F(PrefsStoreFile, AReadOnlyOpenReadsTheFileEvenWithUriCharactersInItsPath) {
+    const std::string folder = dir.file("a?mode=memory#b%41 c");
+    fs::create_directories(folder);
+    const std::string odd = folder + "/prefs.sqlite3";
+    PrefsStore first;
+    ASSERT_TRUE(first.open(odd));
+    first.setInt("coins", 5);
+    PrefsStore second;
+    EXPECT_FALSE(second.open(odd));
+    EXPECT_TRUE(second.isReadOnly());
+    EXPECT_EQ(second.getInt("coins", 0), 5);
+}
+
 TEST_F(PrefsStoreFile, AFolderWhereTheWalGoesMakesTheStoreReadOnlyNotDamaged) {
     {
         PrefsStore seed;
