@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     const trunkline::ParseResult r = trunkline::parseCommandLine(args);
-    if (r.error.size() > 400) std::abort();  // a bad value is quoted short
+    if (r.error.size() > 400) std::abort();  // a bad value is quoted short, escapes included
     if (r.error.empty()) {
         const trunkline::CommandLine& o = r.options;
         if (o.seconds && (!std::isfinite(*o.seconds) || *o.seconds < 0)) std::abort();

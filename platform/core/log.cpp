@@ -86,24 +86,26 @@ void logException(std::string message) {
 }
 
 std::string logQuote(const std::string& text, std::size_t limit) {
-    const std::size_t shown = std::min(text.size(), limit);
     std::string out = "'";
-    for (std::size_t i = 0; i < shown; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t used = 0;
+    // The limit holds for what is shown: an escaped byte counts as the four it takes.
+    for (; used < text.size(); ++used) {
+        const auto c = static_cast<unsigned char>(text[used]);
+        std::string shown(1, static_cast<char>(c));
         if (c == '\n') {
-            out += "\\n";
+            shown = "\\n";
         } else if (c == '\t') {
-            out += "\\t";
-        } else if (c < 0x20 || c == 0x7f || c == '\\' || c == '\'') {
+            shown = "\\t";
+        } else if (c < 0x20 || c >= 0x7f || c == '\\' || c == '\'') {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            out += hex;
-        } else {
-            out += static_cast<char>(c);
+            shown = hex;
         }
+        if (out.size() - 1 + shown.size() > limit) break;
+        out += shown;
     }
     out += "'";
-    if (shown < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
+    if (used < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
     return out;
 }
 
