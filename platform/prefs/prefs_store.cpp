@@ -257,6 +257,8 @@ void PrefsStore::close() {
                 logError("prefs: " + std::to_string(queuedWrites()) + " changes could not be " +
                          "written to " + path_ + " and are lost with this run");
             }
+            // The checkpoint below must not wait for the same lock a second time.
+            sqlite3_busy_timeout(db_, 0);
         }
         save();
     }
