@@ -203,8 +203,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(v)) return r;
             o.clock = parseClockStart(v);
             if (!o.clock)
-                r.error = "bad value for --clock: '" + v +
-                          "' (YYYY-MM-DDThh:mm[:ss[.fraction]] then Z or +hh:mm, a real date)";
+                r.error = "bad value for --clock: " + tl::logQuote(v) +
+                          " (YYYY-MM-DDThh:mm[:ss[.fraction]] then Z or +hh:mm, a real date)";
         } else {
             r.error = "unknown option " + tl::logQuote(a);
         }

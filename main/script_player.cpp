@@ -1,6 +1,7 @@
 #include "main/script_player.h"
 
 #include "main/ui_lookup.h"
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 
@@ -32,8 +33,8 @@ void ScriptPlayer::beforeFrame(tl::World& world) {
                 if (!isActiveElement(world, script_.nameOf(line.waitFor))) {
                     if (world.clock().realTime() - lastEventTime_ > kMaxWait) {
                         error_ = "input line " + std::to_string(line.lineNumber) +
-                                 ": waited more than 120 s for '" + script_.nameOf(line.waitFor) +
-                                 "'";
+                                 ": waited more than 120 s for " +
+                                 tl::logQuote(script_.nameOf(line.waitFor));
                     }
                     return;
                 }
@@ -72,7 +73,7 @@ bool ScriptPlayer::perform(tl::World& world, const ScriptLine& line) {
             const auto centre = elementCentre(world, script_.nameOf(line.name));
             if (!centre) {
                 error_ = "input line " + std::to_string(line.lineNumber) +
-                         ": no active UI element named '" + script_.nameOf(line.name) + "'";
+                         ": no active UI element named " + tl::logQuote(script_.nameOf(line.name));
                 return false;
             }
             input.queueTap(*centre);

@@ -72,8 +72,10 @@ TEST(CommandLine, RejectsBadValuesAndUnknownOptions) {
 
 TEST(CommandLine, ABadValueIsQuotedShortAndWithoutControlCharacters) {
     const std::string huge(10 << 20, 'x');
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--frames", huge}, {huge}, {"--ads", "a\x1b[2Jb\n"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--frames", huge},
+                                                 {huge},
+                                                 {"--ads", "a\x1b[2Jb\n"},
+                                                 {"--clock", "2026-12-24T\x1b[2J" + huge}}) {
         const auto r = parseCommandLine(args);
         EXPECT_LT(r.error.size(), 200u);
         EXPECT_EQ(r.error.find('\x1b'), std::string::npos) << r.error;
