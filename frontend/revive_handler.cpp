@@ -3,6 +3,7 @@
 #include "frontend/ui_manager.h"
 #include "platform/audio/audio_player.h"
 #include "platform/core/log.h"
+#include "platform/core/math.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs_store.h"
 #include "runner/game_manager.h"
@@ -37,7 +38,7 @@ void ReviveHandler::reviveThroughGems(int gems) {
     if (Quarnel::CoinManager* wallet = Quarnel::CoinManager::Instance())
         wallet->RemoveCoins(gems);
     else
-        world().prefs().setInt(Quarnel::CoinManager::TOTAL_GEMS, balance - gems);
+        world().prefs().setInt(Quarnel::CoinManager::TOTAL_GEMS, tl::saturatingSub(balance, gems));
     if (UIManager* ui = UIManager::Instance()) ui->ShowAnimatedDeductedGemsText(gems);
     revive();
 }

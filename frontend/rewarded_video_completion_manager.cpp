@@ -5,6 +5,7 @@
 
 #include "ads/ads_handler.h"
 #include "platform/core/log.h"
+#include "platform/core/math.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/text.h"
@@ -23,7 +24,8 @@ void RewardedVideoCompletionManager::showRewardedVideoAd(int coins) {
 void RewardedVideoCompletionManager::addCoins() {
     tl::logDebug("coins Added" + std::to_string(coinsToGift));
     tl::PrefsStore& prefs = world().prefs();
-    const int total = prefs.getInt(Quarnel::CoinManager::TOTAL_GEMS, 0) + coinsToGift;
+    const int total =
+        tl::saturatingAdd(prefs.getInt(Quarnel::CoinManager::TOTAL_GEMS, 0), coinsToGift);
     prefs.setInt(Quarnel::CoinManager::TOTAL_GEMS, total);
     if (Quarnel::CoinManager* wallet = Quarnel::CoinManager::Instance()) wallet->UpdateCoins();
     for (const auto& label : coinsText)

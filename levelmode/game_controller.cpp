@@ -1,12 +1,12 @@
 #include "levelmode/game_controller.h"
 
-#include <algorithm>
 #include <climits>
 
 #include "levelmode/timer.h"
 #include "levelmode/vehicle_controller.h"
 #include "platform/core/class_state.h"
 #include "platform/core/log.h"
+#include "platform/core/math.h"
 #include "platform/core/set_active.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs_store.h"
@@ -145,9 +145,8 @@ void GameController::LevelCompleted() {
     }
 
     const int before = prefs.getInt(PrefsConstants::TOTAL_GEMS(), 0);
-    const long long sum = static_cast<long long>(before) + coinsReward;
-    const int after = static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
-    if (after != sum)
+    const int after = tl::saturatingAdd(before, coinsReward);
+    if (static_cast<long long>(after) != static_cast<long long>(before) + coinsReward)
         tl::logWarning("GameController: the balance stops at " + std::to_string(after));
     prefs.setInt(PrefsConstants::TOTAL_GEMS(), after);
     // The runner's wallet caches the balance.

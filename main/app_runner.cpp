@@ -178,7 +178,7 @@ int runApp(const std::vector<std::string>& args, const AppHooks& hooks, std::ost
             err << "trunkline: " << cl.inputFile << ": " << s.error << "\n";
             return 2;
         }
-        script = std::make_unique<ScriptPlayer>(std::move(s.lines));
+        script = std::make_unique<ScriptPlayer>(std::move(s));
     }
 
     tl::SceneRegistry scenes;

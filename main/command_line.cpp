@@ -5,10 +5,14 @@
 #include <cmath>
 
 #include "platform/adsdk/local_ad_provider.h"
+#include "platform/core/log.h"
 
 namespace trunkline {
 
 namespace {
+
+// Far past any real run, yet well inside the long long the frame counter is.
+constexpr double kMostFrames = 1e15;
 
 template <class T>
 bool parseNumber(const std::string& text, T& out) {
@@ -128,6 +132,7 @@ std::string usageText() {
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
     CommandLine& o = r.options;
+    std::string secondsText;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) -> bool {
@@ -157,21 +162,22 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--frames") {
             long long n = 0;
             if (!value(v)) return r;
-            if (!parseNumber(v, n) || n < 0) r.error = "bad value for --frames: '" + v + "'";
+            if (!parseNumber(v, n) || n < 0) r.error = "bad value for --frames: " + tl::logQuote(v);
             o.frames = n;
         } else if (a == "--seconds") {
             double s = 0;
             if (!value(v)) return r;
             if (!parseNumber(v, s) || !std::isfinite(s) || s < 0)
-                r.error = "bad value for --seconds: '" + v + "'";
+                r.error = "bad value for --seconds: " + tl::logQuote(v);
             o.seconds = s;
+            secondsText = v;
         } else if (a == "--fps") {
             if (!value(v)) return r;
             if (!parseNumber(v, o.fps) || o.fps < 1 || o.fps > 1000)
-                r.error = "bad value for --fps: '" + v + "' (1 to 1000)";
+                r.error = "bad value for --fps: " + tl::logQuote(v) + " (1 to 1000)";
         } else if (a == "--seed") {
             if (!value(v)) return r;
-            if (!parseNumber(v, o.seed)) r.error = "bad value for --seed: '" + v + "'";
+            if (!parseNumber(v, o.seed)) r.error = "bad value for --seed: " + tl::logQuote(v);
             o.seedGiven = true;
         } else if (a == "--prefs") {
             if (!value(o.prefsPath)) return r;
@@ -179,13 +185,14 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--size") {
             if (!value(v)) return r;
             if (!parseSize(v, o.width, o.height))
-                r.error = "bad value for --size: '" + v + "' (WxH)";
+                r.error = "bad value for --size: " + tl::logQuote(v) + " (WxH)";
             o.sizeGiven = true;
         } else if (a == "--ads") {
             if (!value(o.ads)) return r;
             tl::LocalAdOutcome outcome;
             if (!tl::parseLocalAdOutcome(o.ads, outcome))
-                r.error = "bad value for --ads: '" + o.ads + "' (finished|skipped|failed|unready)";
+                r.error = "bad value for --ads: " + tl::logQuote(o.ads) +
+                          " (finished|skipped|failed|unready)";
         } else if (a == "--input") {
             if (!value(o.inputFile)) return r;
         } else if (a == "--screenshot") {
@@ -196,12 +203,17 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(v)) return r;
             o.clock = parseClockStart(v);
             if (!o.clock)
-                r.error = "bad value for --clock: '" + v +
-                          "' (YYYY-MM-DDThh:mm[:ss[.fraction]] then Z or +hh:mm, a real date)";
+                r.error = "bad value for --clock: " + tl::logQuote(v) +
+                          " (YYYY-MM-DDThh:mm[:ss[.fraction]] then Z or +hh:mm, a real date)";
         } else {
-            r.error = "unknown option '" + a + "'";
+            r.error = "unknown option " + tl::logQuote(a);
         }
         if (!r.error.empty()) return r;
+    }
+    // The run counts frames in a long long; a time limit must come to a count that fits.
+    if (o.seconds && *o.seconds * o.fps > kMostFrames) {
+        r.error = "bad value for --seconds: " + tl::logQuote(secondsText) +
+                  " (more frames than a run can count at " + std::to_string(o.fps) + " fps)";
     }
     return r;
 }

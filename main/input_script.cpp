@@ -2,9 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 
+#include "platform/core/log.h"
 #include "platform/input/input.h"
 
 namespace trunkline {
@@ -35,8 +38,19 @@ std::vector<std::string> words(const std::string& line) {
 }  // namespace
 
 ScriptParse parseInputScript(const std::string& text) {
-    ScriptParse result;
     std::istringstream in(text);
+    return parseInputScript(in);
+}
+
+ScriptParse parseInputScript(std::istream& in) {
+    ScriptParse result;
+    std::unordered_map<std::string, std::uint32_t> nameIndex;
+    const auto intern = [&](const std::string& name) {
+        const auto [it, added] =
+            nameIndex.try_emplace(name, static_cast<std::uint32_t>(result.names.size()));
+        if (added) result.names.push_back(name);
+        return it->second;
+    };
     std::string raw;
     int number = 0;
     while (std::getline(in, raw)) {
@@ -48,22 +62,24 @@ ScriptParse parseInputScript(const std::string& text) {
         auto fail = [&](const std::string& why) {
             result.error = "line " + std::to_string(number) + ": " + why;
             result.lines.clear();
+            result.lines.shrink_to_fit();
+            result.names.assign(1, "");
             return result;
         };
         ScriptLine s;
         s.lineNumber = number;
         const std::string& when = w[0];
-        if (when.size() < 2) return fail("expected @T, +T or ?NAME, got '" + when + "'");
+        if (when.size() < 2) return fail("expected @T, +T or ?NAME, got " + tl::logQuote(when));
         const std::string rest = when.substr(1);
         if (when[0] == '@' || when[0] == '+') {
             s.when = when[0] == '@' ? ScriptLine::When::At : ScriptLine::When::After;
             if (!parseDouble(rest, s.seconds) || s.seconds < 0)
-                return fail("bad time '" + rest + "'");
+                return fail("bad time " + tl::logQuote(rest));
         } else if (when[0] == '?') {
             s.when = ScriptLine::When::WhenActive;
-            s.waitFor = rest;
+            s.waitFor = intern(rest);
         } else {
-            return fail("expected @T, +T or ?NAME, got '" + when + "'");
+            return fail("expected @T, +T or ?NAME, got " + tl::logQuote(when));
         }
         if (w.size() < 2) return fail("missing action");
         const std::string& action = w[1];
@@ -71,7 +87,7 @@ ScriptParse parseInputScript(const std::string& text) {
         if ((action == "press" || action == "release") && args == 1) {
             // At the centre of the named element, wherever the window puts it.
             s.action = action == "press" ? ScriptLine::Action::Press : ScriptLine::Action::Release;
-            s.name = w[2];
+            s.name = intern(w[2]);
         } else if (action == "tap" || action == "press" || action == "move" ||
                    action == "release") {
             s.action = action == "tap"     ? ScriptLine::Action::Tap
@@ -79,27 +95,28 @@ ScriptParse parseInputScript(const std::string& text) {
                        : action == "move"  ? ScriptLine::Action::Move
                                            : ScriptLine::Action::Release;
             if (args != 2)
-                return fail(action + (action == "press" || action == "release"
-                                          ? " needs X Y or one element name"
-                                          : " needs X Y"));
+                return fail(tl::logQuote(action) + (action == "press" || action == "release"
+                                                        ? " needs X Y or one element name"
+                                                        : " needs X Y"));
             if (!parseFloat(w[2], s.x) || !parseFloat(w[3], s.y))
-                return fail("bad position '" + w[2] + " " + w[3] + "'");
+                return fail("bad position " + tl::logQuote(w[2] + " " + w[3]));
         } else if (action == "click") {
             s.action = ScriptLine::Action::Click;
             if (args != 1) return fail("click needs one element name");
-            s.name = w[2];
+            s.name = intern(w[2]);
         } else if (action == "key" || action == "keydown" || action == "keyup") {
             s.action = action == "key"       ? ScriptLine::Action::Key
                        : action == "keydown" ? ScriptLine::Action::KeyDown
                                              : ScriptLine::Action::KeyUp;
             if (args != 1) return fail(action + " needs one key name");
-            if (tl::keyFromName(w[2]) == tl::Key::None) return fail("unknown key '" + w[2] + "'");
-            s.name = w[2];
+            if (tl::keyFromName(w[2]) == tl::Key::None)
+                return fail("unknown key " + tl::logQuote(w[2]));
+            s.name = intern(w[2]);
         } else if (action == "quit") {
             s.action = ScriptLine::Action::Quit;
             if (args != 0) return fail("quit takes no arguments");
         } else {
-            return fail("unknown action '" + action + "'");
+            return fail("unknown action " + tl::logQuote(action));
         }
         result.lines.push_back(std::move(s));
     }
@@ -107,15 +124,24 @@ ScriptParse parseInputScript(const std::string& text) {
 }
 
 ScriptParse loadInputScript(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ScriptParse r;
-        r.error = "cannot read input script '" + path + "'";
+    ScriptParse r;
+    // A folder opens as a stream on Linux and reads as nothing: it is no script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        r.error = "cannot read input script " + tl::logQuote(path) + ": it is a folder";
         return r;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseInputScript(text.str());
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        r.error = "cannot read input script " + tl::logQuote(path);
+        return r;
+    }
+    r = parseInputScript(in);
+    if (r.error.empty() && in.bad()) {
+        r = ScriptParse();
+        r.error = "reading input script " + tl::logQuote(path) + " failed";
+    }
+    return r;
 }
 
 }  // namespace trunkline

@@ -7,31 +7,48 @@
 // press and release also take an element NAME instead of X Y (its centre); keydown NAME and
 // keyup NAME hold a key across frames.
 // Positions are screen pixels from the bottom-left corner. '#' starts a comment.
-#include <optional>
+#include <cstdint>
+#include <istream>
 #include <string>
 #include <vector>
 
 namespace trunkline {
 
+// One line, kept small: a script may have millions. Element and key names live once each
+// in the script's name list and lines hold their index.
 struct ScriptLine {
-    enum class When { At, After, WhenActive };
-    enum class Action { Tap, Press, Move, Release, Click, Key, KeyDown, KeyUp, Quit };
+    enum class When : std::uint8_t { At, After, WhenActive };
+    enum class Action : std::uint8_t {
+        Tap,
+        Press,
+        Move,
+        Release,
+        Click,
+        Key,
+        KeyDown,
+        KeyUp,
+        Quit
+    };
     int lineNumber = 0;
     When when = When::At;
-    double seconds = 0;
-    std::string waitFor;  // element name for WhenActive
     Action action = Action::Tap;
+    std::uint32_t waitFor = 0;  // name index of the element for WhenActive
+    std::uint32_t name = 0;     // name index: element of click (or of press and release), key
     float x = 0, y = 0;
-    std::string name;  // element of click (or of press and release), key of the key actions
+    double seconds = 0;
 };
 
 struct ScriptParse {
     std::vector<ScriptLine> lines;
-    std::string error;  // "line N: ..." when the script is malformed
+    std::vector<std::string> names{""};  // index 0: no name
+    std::string error;                   // "line N: ..." when the script is malformed
+
+    const std::string& nameOf(std::uint32_t index) const { return names.at(index); }
 };
 
 ScriptParse parseInputScript(const std::string& text);
-// Reads and parses a file; a file that cannot be read is an error too.
+ScriptParse parseInputScript(std::istream& in);
+// Reads and parses a file as it goes; a file that cannot be read is an error too.
 ScriptParse loadInputScript(const std::string& path);
 
 }  // namespace trunkline

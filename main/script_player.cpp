@@ -1,6 +1,7 @@
 #include "main/script_player.h"
 
 #include "main/ui_lookup.h"
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 
@@ -9,8 +10,8 @@ namespace trunkline {
 void ScriptPlayer::beforeFrame(tl::World& world) {
     // Events queued now take effect in the coming frame, which ends at this real time.
     const double frameEnd = world.clock().realTime() + world.frameTime();
-    while (next_ < lines_.size() && !quit_ && error_.empty()) {
-        const ScriptLine& line = lines_[next_];
+    while (next_ < script_.lines.size() && !quit_ && error_.empty()) {
+        const ScriptLine& line = script_.lines[next_];
         double eventTime = frameEnd;
         switch (line.when) {
             case ScriptLine::When::At:
@@ -29,10 +30,11 @@ void ScriptPlayer::beforeFrame(tl::World& world) {
                     sceneStartFrame_ = world.clock().frameCount();
                 }
                 if (world.clock().frameCount() <= sceneStartFrame_) return;
-                if (!isActiveElement(world, line.waitFor)) {
+                if (!isActiveElement(world, script_.nameOf(line.waitFor))) {
                     if (world.clock().realTime() - lastEventTime_ > kMaxWait) {
                         error_ = "input line " + std::to_string(line.lineNumber) +
-                                 ": waited more than 120 s for '" + line.waitFor + "'";
+                                 ": waited more than 120 s for " +
+                                 tl::logQuote(script_.nameOf(line.waitFor));
                     }
                     return;
                 }
@@ -48,13 +50,13 @@ void ScriptPlayer::beforeFrame(tl::World& world) {
 bool ScriptPlayer::perform(tl::World& world, const ScriptLine& line) {
     tl::Input& input = world.input();
     tl::Vec2 at(line.x, line.y);
-    const bool atElement = !line.name.empty() && (line.action == ScriptLine::Action::Press ||
-                                                  line.action == ScriptLine::Action::Release);
+    const bool atElement = line.name != 0 && (line.action == ScriptLine::Action::Press ||
+                                              line.action == ScriptLine::Action::Release);
     if (atElement) {
-        const auto centre = elementCentre(world, line.name);
+        const auto centre = elementCentre(world, script_.nameOf(line.name));
         if (!centre) {
             error_ = "input line " + std::to_string(line.lineNumber) +
-                     ": no active UI element named '" + line.name + "'";
+                     ": no active UI element named " + tl::logQuote(script_.nameOf(line.name));
             return false;
         }
         at = *centre;
@@ -73,22 +75,22 @@ bool ScriptPlayer::perform(tl::World& world, const ScriptLine& line) {
             input.queueRelease(at);
             break;
         case ScriptLine::Action::Key:
-            input.queueKey(tl::keyFromName(line.name));
+            input.queueKey(tl::keyFromName(script_.nameOf(line.name)));
             break;
         case ScriptLine::Action::KeyDown:
-            input.queueKeyDown(tl::keyFromName(line.name));
+            input.queueKeyDown(tl::keyFromName(script_.nameOf(line.name)));
             break;
         case ScriptLine::Action::KeyUp:
-            input.queueKeyUp(tl::keyFromName(line.name));
+            input.queueKeyUp(tl::keyFromName(script_.nameOf(line.name)));
             break;
         case ScriptLine::Action::Quit:
             quit_ = true;
             break;
         case ScriptLine::Action::Click: {
-            const auto centre = elementCentre(world, line.name);
+            const auto centre = elementCentre(world, script_.nameOf(line.name));
             if (!centre) {
                 error_ = "input line " + std::to_string(line.lineNumber) +
-                         ": no active UI element named '" + line.name + "'";
+                         ": no active UI element named " + tl::logQuote(script_.nameOf(line.name));
                 return false;
             }
             input.queueTap(*centre);

@@ -13,7 +13,7 @@ namespace trunkline {
 
 class ScriptPlayer {
   public:
-    explicit ScriptPlayer(std::vector<ScriptLine> lines) : lines_(std::move(lines)) {}
+    explicit ScriptPlayer(ScriptParse script) : script_(std::move(script)) {}
 
     // Queues the events that fall due in the coming frame.
     void beforeFrame(tl::World& world);
@@ -21,7 +21,7 @@ class ScriptPlayer {
     bool quitRequested() const { return quit_; }
     bool failed() const { return !error_.empty(); }
     const std::string& error() const { return error_; }
-    bool finished() const { return next_ >= lines_.size(); }
+    bool finished() const { return next_ >= script_.lines.size(); }
 
     // Longest wait for a ?NAME line, in real seconds.
     static constexpr double kMaxWait = 120.0;
@@ -29,7 +29,7 @@ class ScriptPlayer {
   private:
     bool perform(tl::World& world, const ScriptLine& line);
 
-    std::vector<ScriptLine> lines_;
+    ScriptParse script_;
     std::size_t next_ = 0;
     double lastEventTime_ = 0;  // real time of the previous line's event
     // The scene loads seen so far, and the frame count when the last one was first seen.

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev tzdata
   libsdl2-dev libepoxy-dev libimgui-dev libstb-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri
+  clang-14 libclang-rt-14-dev util-linux mount
 )
 
 missing=()

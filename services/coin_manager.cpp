@@ -1,5 +1,6 @@
 #include "services/coin_manager.h"
 
+#include "platform/core/math.h"
 #include "platform/core/single_instance.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs_store.h"
@@ -33,15 +34,16 @@ void CoinManager::UpdateCoins() {
     Reset();
 }
 
+// The balance stops at the int limits rather than wrapping round to the other sign.
 void CoinManager::AddCoins(int amount) {
-    _coins += amount;
+    _coins = tl::saturatingAdd(_coins, amount);
     store();
     CoinsUpdated().raise(_coins);
 }
 
 // Callers check the balance first; the wallet itself lets it go below zero.
 void CoinManager::RemoveCoins(int amount) {
-    _coins -= amount;
+    _coins = tl::saturatingSub(_coins, amount);
     store();
     CoinsUpdated().raise(_coins);
 }

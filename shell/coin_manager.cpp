@@ -6,6 +6,7 @@
 
 #include "platform/core/class_state.h"
 #include "platform/core/log.h"
+#include "platform/core/math.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/text.h"
@@ -60,9 +61,9 @@ int CoinManager::getTotalCoins() const {
 
 void CoinManager::AddCoins(int coins) {
     const int old = getTotalCoins();
-    const long long sum = static_cast<long long>(old) + coins;
-    const int now = static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
-    if (now != sum) tl::logWarning("CoinManager: the balance stops at " + std::to_string(now));
+    const int now = tl::saturatingAdd(old, coins);
+    if (static_cast<long long>(old) + coins != now)
+        tl::logWarning("CoinManager: the balance stops at " + std::to_string(now));
     storeBalance(world(), now);
     OnCoinsUpgrade.raise(old);
     show(coinsTextArray, now);
@@ -90,7 +91,7 @@ void CoinManager::RemoveCoins(int coins) {
     }
     const int old = getTotalCoins();
     if (old < coins) return;
-    const int now = old - coins;
+    const int now = tl::saturatingSub(old, coins);
     storeBalance(world(), now);
     OnCoinsUpgrade.raise(old);
     show(coinsTextArray, now);

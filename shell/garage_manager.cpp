@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/core/math.h"
 #include "platform/core/set_active.h"
 #include "platform/core/world.h"
 #include "platform/physics/body.h"
@@ -159,7 +160,7 @@ void GarageManager::purchaseConfirmationDialogOkBtn() {
             return;
         }
         prefs.setInt(unlockKey(selectedCarIndex), 1);
-        totalCoins = balance - car->price;
+        totalCoins = tl::saturatingSub(balance, car->price);
         prefs.setInt(PrefsConstants::TOTAL_GEMS(), totalCoins);
         if (Quarnel::CoinManager* runnerWallet = Quarnel::CoinManager::Instance())
             runnerWallet->UpdateCoins();

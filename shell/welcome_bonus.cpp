@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/core/math.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/text.h"
@@ -52,8 +53,9 @@ void WelcomeBonus::ClaimWelcomeBonus() {
     } else {
         // No shell wallet in this scene: the gift still reaches the balance.
         tl::PrefsStore& prefs = world().prefs();
-        prefs.setInt(PrefsConstants::TOTAL_GEMS(),
-                     prefs.getInt(PrefsConstants::TOTAL_GEMS(), 0) + coinsGiftOnWelcome);
+        prefs.setInt(
+            PrefsConstants::TOTAL_GEMS(),
+            tl::saturatingAdd(prefs.getInt(PrefsConstants::TOTAL_GEMS(), 0), coinsGiftOnWelcome));
     }
     if (tl::Object* dialog = welcomeBonusDialog.get()) dialog->setActive(false);
     world().prefs().setInt(PrefsConstants::WELCOME_BONUS_CLAIMED, 1);

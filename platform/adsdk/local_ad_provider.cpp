@@ -76,7 +76,8 @@ void LocalAdProvider::initialize(const std::string& appId, bool testMode) {
     appId_ = appId;
     testMode_ = testMode;
     initialized_ = true;
-    logDebug("Ads initialised (local provider, app id " + appId +
+    // The id comes from a settings file: quoted, so it cannot garble the log.
+    logDebug("Ads initialised (local provider, app id " + logQuote(appId) +
              (testMode ? ", test mode)" : ")"));
 }
 

@@ -85,4 +85,28 @@ void logException(std::string message) {
     currentLog().write(LogLevel::Exception, std::move(message));
 }
 
+std::string logQuote(const std::string& text, std::size_t limit) {
+    std::string out = "'";
+    std::size_t used = 0;
+    // The limit holds for what is shown: an escaped byte counts as the four it takes.
+    for (; used < text.size(); ++used) {
+        const auto c = static_cast<unsigned char>(text[used]);
+        std::string shown(1, static_cast<char>(c));
+        if (c == '\n') {
+            shown = "\\n";
+        } else if (c == '\t') {
+            shown = "\\t";
+        } else if (c < 0x20 || c >= 0x7f || c == '\\' || c == '\'') {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            shown = hex;
+        }
+        if (out.size() - 1 + shown.size() > limit) break;
+        out += shown;
+    }
+    out += "'";
+    if (used < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
+    return out;
+}
+
 }  // namespace tl

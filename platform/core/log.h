@@ -61,4 +61,10 @@ void logError(std::string message);
 void logAssert(std::string message);
 void logException(std::string message);
 
+// Text from outside (a file, a command line, a stored value) as a log line can show it:
+// control characters and bytes past ASCII escaped (\n, \t, \xNN), cut once `limit` bytes
+// are shown, with the full length noted, so a hostile value can neither garble a terminal
+// nor flood the log.
+std::string logQuote(const std::string& text, std::size_t limit = 80);
+
 }  // namespace tl

@@ -37,4 +37,10 @@ Quat quatLookRotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));
 float clamp01(float v);
 float lerp(float a, float b, float t);
 
+// a + b, held at the int limits instead of wrapping: balances and counters that reach the
+// edge stay there rather than turning negative.
+int saturatingAdd(int a, int b);
+// a - b, held at the int limits the same way.
+int saturatingSub(int a, int b);
+
 }  // namespace tl

@@ -78,6 +78,15 @@ World::World(WorldOptions options)
     summary_.addField("frames", [this] { return SummaryValue(std::int64_t(clock_.frameCount())); });
     summary_.addField("game_seconds", [this] { return SummaryValue(clock_.gameTime()); });
     summary_.addField("real_seconds", [this] { return SummaryValue(clock_.realTime()); });
+    // Where the preferences go: "file", "read-only" (loaded, changes kept for the run) or
+    // "memory"; and how many changes wait for a busy file.
+    summary_.addField("prefs", [this] {
+        return SummaryValue(std::string(prefs_->isOnDisk()     ? "file"
+                                        : prefs_->isReadOnly() ? "read-only"
+                                                               : "memory"));
+    });
+    summary_.addField("prefs_queued",
+                      [this] { return SummaryValue(std::int64_t(prefs_->queuedWrites())); });
 }
 
 World::~World() {
@@ -884,6 +893,8 @@ void World::frame(float realSeconds) {
     runPendingSceneLoad();
     if (staged_ && staged_->ready) switchToStagedScene();
     compactFrameList();
+    // Preference writes that met a busy file are tried again here, never waited for.
+    prefs_->tick();
     inFrame_ = false;
     graveyard_.clear();
     componentGraveyard_.clear();

@@ -2,9 +2,15 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
+#include <charconv>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -28,18 +34,70 @@ constexpr const char* kUpsert =
     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
 constexpr const char* kDeleteOne = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* kDeleteEvery = "DELETE FROM prefs";
-// Long enough to ride out another process's checkpoint, short enough not to hang a start.
-constexpr int kBusyTimeoutMs = 2000;
+// Rows this store could not read are copied here before a write replaces or deletes them.
+// Older builds never look at this table, so the file stays readable by them.
+constexpr const char* kCreateAside =
+    "CREATE TABLE IF NOT EXISTS prefs_aside(key, type, value, kept_at TEXT NOT NULL)";
+// A row reads cleanly when it is an int in 32 bits or a text string under a text key.
+#define TL_UNCLEAN_ROW                                                                      \
+    "NOT (typeof(key) = 'text' AND ((type = 'int' AND typeof(value) = 'integer' AND value " \
+    "BETWEEN -2147483648 AND 2147483647) OR (type = 'string' AND typeof(value) = 'text')))"
+constexpr const char* kKeepAsideOne =
+    "INSERT INTO prefs_aside(key, type, value, kept_at) SELECT key, type, value, "
+    "datetime('now') FROM prefs WHERE key = ?1 AND " TL_UNCLEAN_ROW;
+constexpr const char* kKeepAsideEvery =
+    "INSERT INTO prefs_aside(key, type, value, kept_at) SELECT key, type, value, "
+    "datetime('now') FROM prefs WHERE " TL_UNCLEAN_ROW;
+#undef TL_UNCLEAN_ROW
+// Opening waits this long for another process's lock or checkpoint: once, before the first
+// frame. Writes never wait: a busy file queues them.
+constexpr int kOpenBusyTimeoutMs = 2000;
+// Closing waits this long for a lock before giving up on what is still queued.
+constexpr int kCloseBusyTimeoutMs = 1000;
 
 std::string errorText(sqlite3* db, int rc) {
     std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     return text + " (code " + std::to_string(rc) + ")";
 }
 
-// Busy, locked or out of memory says nothing about the file itself: never move it aside.
-bool isTransient(int rc) {
+// Only these codes say the bytes of the file are bad; any other failure (busy, locked, no
+// room, no permission, an unopenable side file) is about where the file is, not what it is.
+bool isDamage(int rc) {
     const int primary = rc & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool isBusy(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// A whole decimal number that fits in an int, and nothing else.
+std::optional<int> parseInt(const std::string& text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [at, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || at != end || text.empty()) return std::nullopt;
+    return value;
+}
+
+// A stored value as an error line can show it, whatever its kind.
+std::string describeValue(sqlite3_stmt* stmt, int column) {
+    switch (sqlite3_column_type(stmt, column)) {
+        case SQLITE_INTEGER:
+            return std::to_string(sqlite3_column_int64(stmt, column)) + " (an integer)";
+        case SQLITE_FLOAT:
+            return std::to_string(sqlite3_column_double(stmt, column)) + " (a real number)";
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+            const auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt, column));
+            return logQuote(text ? std::string(text, size) : std::string(), 60) + " (text)";
+        }
+        case SQLITE_BLOB:
+            return "a blob of " + std::to_string(sqlite3_column_bytes(stmt, column)) + " bytes";
+        default:
+            return "NULL";
+    }
 }
 
 std::string columnText(sqlite3_stmt* stmt, int column) {
@@ -85,6 +143,28 @@ bool pathExists(const std::string& path) {
     return fs::exists(fs::symlink_status(path, ec));
 }
 
+// A path as an SQLite file URI: '?', '#' and '%' in a folder name must not start a query,
+// a fragment or an escape, so everything but plain path characters is percent-encoded.
+std::string fileUri(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += c;
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", byte);
+            uri += hex;
+        }
+    }
+    return uri + "?" + query;
+}
+
+bool exec(sqlite3* db, const char* sql, int& rc) {
+    rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK;
+}
+
 bool bindText(sqlite3_stmt* stmt, int index, const std::string& text) {
     return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8) ==
            SQLITE_OK;
@@ -93,7 +173,7 @@ bool bindText(sqlite3_stmt* stmt, int index, const std::string& text) {
 }  // namespace
 
 PrefsStore::~PrefsStore() {
-    closeFile();
+    close();
 }
 
 bool PrefsStore::open(const std::string& path) {
@@ -107,20 +187,44 @@ bool PrefsStore::open(const std::string& path) {
     const fs::path parent = fs::path(path_).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
 
+    // A second copy of the program on the same file would write back the values it holds
+    // over the first one's: it reads the file and keeps its own changes in memory.
+    if (!lockFile()) {
+        std::string how;
+        if (loadReadOnly(how)) {
+            logError("prefs: " + path_ + " is in use by another copy of the program; read it " +
+                     how + ", changes made in this run will not be kept");
+        } else {
+            logError("prefs: " + path_ + " is in use by another copy of the program and could " +
+                     "not be read (" + how + "); preferences stay in memory for this run");
+            path_.clear();
+        }
+        return false;
+    }
+
     std::string reason;
     OpenResult result = openFile(reason);
     if (result == OpenResult::Ok) return true;
     closeFile();
 
     const std::string original = path_;
-    // Only a bad file is moved aside: a folder or device at that path is not the player's
-    // data, and a good file that cannot be written now may well be writable next run.
+    // Only a file whose bytes fail the checks is moved aside: a folder or device at that
+    // path is not the player's data, and a good file that cannot be written now (full disk,
+    // read-only folder, a lock) may well be writable next run.
     if (result == OpenResult::Unavailable || !fs::is_regular_file(original, ec)) {
-        logError("prefs: cannot use " + original + " (" + reason +
-                 "); preferences stay in memory for this run");
-        path_.clear();
+        std::string how;
+        if (loadReadOnly(how)) {
+            logError("prefs: cannot write to " + original + " (" + reason + "); read it " + how +
+                     ", changes made in this run will not be kept");
+        } else {
+            logError("prefs: cannot use " + original + " (" + reason + "; " + how +
+                     "); preferences stay in memory for this run");
+            path_.clear();
+            unlockFile();
+        }
         return false;
     }
+    unlockFile();
     std::string movedTo;
     if (!moveAside(movedTo)) {
         logError("prefs: " + original + " is unusable (" + reason +
@@ -131,9 +235,14 @@ bool PrefsStore::open(const std::string& path) {
     logError("prefs: " + original + " could not be read (" + reason + "); moved it to " + movedTo +
              " and started a fresh store");
 
-    result = openFile(reason);
-    if (result == OpenResult::Ok) return true;
+    if (lockFile()) {
+        result = openFile(reason);
+        if (result == OpenResult::Ok) return true;
+    } else {
+        reason = "another copy of the program took the fresh file";
+    }
     closeFile();
+    unlockFile();
     logError("prefs: could not create a fresh store at " + original + " (" + reason +
              "); preferences stay in memory for this run");
     path_.clear();
@@ -141,10 +250,26 @@ bool PrefsStore::open(const std::string& path) {
 }
 
 void PrefsStore::close() {
-    if (db_) save();
+    if (db_) {
+        if (queuedWrites() > 0) {
+            sqlite3_busy_timeout(db_, kCloseBusyTimeoutMs);
+            if (!writeQueued()) {
+                logError("prefs: " + std::to_string(queuedWrites()) + " changes could not be " +
+                         "written to " + path_ + " and are lost with this run");
+            }
+            // The checkpoint below must not wait for the same lock a second time.
+            sqlite3_busy_timeout(db_, 0);
+        }
+        save();
+    }
     closeFile();
+    unlockFile();
     path_.clear();
     values_.clear();
+    queued_.clear();
+    queuedClear_ = false;
+    writeFailing_ = false;
+    textReadAsInt_.clear();
 }
 
 std::string PrefsStore::defaultPath() {
@@ -157,39 +282,68 @@ std::string PrefsStore::defaultPath() {
     return "prefs.sqlite3";
 }
 
+bool PrefsStore::lockFile() {
+    unlockFile();
+    int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    // Nothing to lock (no file and no room for one): SQLite meets the same wall and says why.
+    if (fd < 0) return true;
+    // flock, not fcntl: it does not clash with SQLite's own fcntl locks. The descriptor stays
+    // open until SQLite has let go of the file, since closing any descriptor of a file drops
+    // this process's fcntl locks on it.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        return false;
+    }
+    lockFd_ = fd;
+    return true;
+}
+
+void PrefsStore::unlockFile() {
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
+}
+
 PrefsStore::OpenResult PrefsStore::openFile(std::string& reason) {
     values_.clear();
     folderSynced_ = false;
-    // Once the contents have passed the checks, a failure says the file cannot be written
-    // here (read-only, no room for the WAL), not that it is bad: it is left where it is.
-    bool contentsGood = false;
+    openBusy_ = false;
     const auto fail = [&](int rc, const std::string& what) {
         reason = what + ": " + errorText(db_, rc);
-        const int primary = rc & 0xff;
-        const bool damaged = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-        if (isTransient(rc) || (contentsGood && !damaged)) return OpenResult::Unavailable;
-        return OpenResult::Unusable;
+        openBusy_ = isBusy(rc);
+        return isDamage(rc) ? OpenResult::Unusable : OpenResult::Unavailable;
     };
 
     int rc =
         sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "open failed");
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
     // Until the file has passed the checks, closing must not fold its WAL into it or delete
     // the WAL: a file that is moved aside takes its WAL along untouched.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     // Everything up to the row check only reads, so a bad file is moved aside untouched.
     std::vector<std::string> rows;
-    rc = queryColumn(db_, "PRAGMA quick_check", rows);
-    if (rc != SQLITE_OK) return fail(rc, "quick check failed");
+    // The full check, not the quick one: a key missing from the primary-key index would let a
+    // write add a second row for it, and the next open might read the older one. The store
+    // is a few pages, so the full check costs next to nothing.
+    rc = queryColumn(db_, "PRAGMA integrity_check", rows);
+    if (rc != SQLITE_OK) return fail(rc, "integrity check failed");
     if (rows.size() != 1 || rows[0] != "ok") {
-        reason = "quick check failed: " + (rows.empty() ? std::string("no result") : rows[0]);
+        reason = "integrity check failed: " +
+                 (rows.empty() ? std::string("no result") : logQuote(rows[0], 120));
         return OpenResult::Unusable;
     }
-    if (!loadRows(reason)) return OpenResult::Unusable;
-    contentsGood = true;
+    bool damaged = false;
+    if (!loadRows(db_, reason, damaged)) {
+        return damaged ? OpenResult::Unusable : OpenResult::Unavailable;
+    }
+    // A file SQLite opened read-only (a read-only file in a writable folder) has been read.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        reason = "the file is read-only";
+        return OpenResult::Unavailable;
+    }
 
     rows.clear();
     rc = queryColumn(db_, "PRAGMA journal_mode=WAL", rows);
@@ -199,23 +353,30 @@ PrefsStore::OpenResult PrefsStore::openFile(std::string& reason) {
         // Without WAL, only full syncs keep a commit safe from power loss.
         logWarning("prefs: " + path_ + " cannot use WAL journaling; falling back to full syncs");
     }
-    rc = sqlite3_exec(db_, wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL", nullptr,
-                      nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "synchronous mode");
-    rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "creating the prefs table");
+    if (!exec(db_, wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL", rc)) {
+        return fail(rc, "synchronous mode");
+    }
+    if (!exec(db_, kCreateTable, rc)) return fail(rc, "creating the prefs table");
+    if (!exec(db_, kCreateAside, rc)) return fail(rc, "creating the prefs_aside table");
     if (!prepareStatements(reason)) return OpenResult::Unavailable;
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    // From here on a busy file queues writes instead of waiting for it.
+    sqlite3_busy_timeout(db_, 0);
     return OpenResult::Ok;
 }
 
-bool PrefsStore::loadRows(std::string& reason) {
-    std::vector<std::string> kinds;
-    int rc = queryColumn(db_, "SELECT type FROM sqlite_schema WHERE name = 'prefs'", kinds);
-    if (rc != SQLITE_OK) {
-        reason = "reading the schema: " + errorText(db_, rc);
+bool PrefsStore::loadRows(sqlite3* db, std::string& reason, bool& damaged) {
+    // A failing call is damage only when SQLite says so; a wrong shape always is.
+    const auto failed = [&](int rc, const std::string& what) {
+        reason = what + ": " + errorText(db, rc);
+        damaged = isDamage(rc);
+        values_.clear();
         return false;
-    }
+    };
+    damaged = true;
+    std::vector<std::string> kinds;
+    int rc = queryColumn(db, "SELECT type FROM sqlite_schema WHERE name = 'prefs'", kinds);
+    if (rc != SQLITE_OK) return failed(rc, "reading the schema");
     if (kinds.empty()) return true;  // a new or foreign-but-empty database: the table is added
     if (kinds.size() != 1 || kinds[0] != "table") {
         reason = "'prefs' is not a table";
@@ -224,11 +385,8 @@ bool PrefsStore::loadRows(std::string& reason) {
 
     // The columns must be the ones this store writes; anything else is someone else's data.
     sqlite3_stmt* stmt = nullptr;
-    rc = sqlite3_prepare_v2(db_, "PRAGMA table_info(prefs)", -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) {
-        reason = "reading the prefs columns: " + errorText(db_, rc);
-        return false;
-    }
+    rc = sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return failed(rc, "reading the prefs columns");
     struct Column {
         const char* name;
         const char* type;
@@ -250,57 +408,63 @@ bool PrefsStore::loadRows(std::string& reason) {
         ++count;
     }
     sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE) {
-        reason = "reading the prefs columns: " + errorText(db_, rc);
-        return false;
-    }
+    if (rc != SQLITE_DONE) return failed(rc, "reading the prefs columns");
     if (count != 3 || !matches) {
         reason = "the prefs table has the wrong columns";
         return false;
     }
 
-    rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) {
-        reason = "reading the prefs rows: " + errorText(db_, rc);
-        return false;
-    }
-    std::string bad;
-    while (bad.empty() && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        std::string key = columnText(stmt, 0);
-        const std::string type = columnText(stmt, 1);
+    rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return failed(rc, "reading the prefs rows");
+    // Damage is per key: a row that does not read as its type is absent for this run, the
+    // rest loads. The row itself stays in the file until a write keeps it aside.
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        // Types first: reading a column as text converts it.
+        const int keyType = sqlite3_column_type(stmt, 0);
         const int valueType = sqlite3_column_type(stmt, 2);
-        if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT) {
-            bad = "a key that is not text";
-        } else if (type == "int" && valueType == SQLITE_INTEGER) {
+        if (keyType != SQLITE_TEXT) {
+            logError("prefs: a row in " + path_ + " has a key that is not text (" +
+                     describeValue(stmt, 0) + "); it is left alone");
+            continue;
+        }
+        const std::string key = columnText(stmt, 0);
+        const std::string type = columnText(stmt, 1);
+        const std::string where = "prefs: " + logQuote(key, 60) + " in " + path_;
+        if (type == "int" && valueType == SQLITE_INTEGER) {
             const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
             if (v < INT_MIN || v > INT_MAX) {
-                bad = "an out-of-range int for key '" + key + "'";
+                logError(where + " holds " + describeValue(stmt, 2) +
+                         ", too large for an int; it reads as absent and the row is kept");
             } else {
-                values_[std::move(key)] = static_cast<int>(v);
+                values_[key] = static_cast<int>(v);
             }
+        } else if (type == "int" && valueType == SQLITE_TEXT && parseInt(columnText(stmt, 2))) {
+            values_[key] = *parseInt(columnText(stmt, 2));
+            logWarning(where + " holds the int as text " + describeValue(stmt, 2) +
+                       "; read as that number");
         } else if (type == "string" && valueType == SQLITE_TEXT) {
-            values_[std::move(key)] = columnText(stmt, 2);
+            values_[key] = columnText(stmt, 2);
+        } else if (type == "string" && valueType == SQLITE_INTEGER) {
+            values_[key] = std::to_string(sqlite3_column_int64(stmt, 2));
+            logWarning(where + " holds the string as a number " + describeValue(stmt, 2) +
+                       "; read as its digits");
         } else {
-            bad = "a bad row for key '" + key + "'";
+            logError(where + " holds " + describeValue(stmt, 2) + " as type " + logQuote(type, 20) +
+                     "; it reads as absent and the row is kept");
         }
     }
     sqlite3_finalize(stmt);
-    if (!bad.empty()) {
-        reason = "the prefs table holds " + bad;
-        values_.clear();
-        return false;
-    }
-    if (rc != SQLITE_DONE) {
-        reason = "reading the prefs rows: " + errorText(db_, rc);
-        values_.clear();
-        return false;
-    }
+    if (rc != SQLITE_DONE) return failed(rc, "reading the prefs rows");
     return true;
 }
 
 bool PrefsStore::prepareStatements(std::string& reason) {
     const std::pair<const char*, sqlite3_stmt**> statements[] = {
-        {kUpsert, &upsert_}, {kDeleteOne, &deleteOne_}, {kDeleteEvery, &deleteEvery_}};
+        {kUpsert, &upsert_},
+        {kDeleteOne, &deleteOne_},
+        {kDeleteEvery, &deleteEvery_},
+        {kKeepAsideOne, &keepAsideOne_},
+        {kKeepAsideEvery, &keepAsideEvery_}};
     for (const auto& [sql, stmt] : statements) {
         const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
         if (rc != SQLITE_OK) {
@@ -311,8 +475,90 @@ bool PrefsStore::prepareStatements(std::string& reason) {
     return true;
 }
 
+bool PrefsStore::loadFrom(const std::string& uri, int flags, std::string& reason) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(uri.c_str(), &db, flags | SQLITE_OPEN_URI, nullptr);
+    bool loaded = false;
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, kOpenBusyTimeoutMs);
+        // Reading only: closing must leave the file and its WAL exactly as they are.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        std::vector<std::string> rows;
+        rc = queryColumn(db, "PRAGMA integrity_check", rows);
+        if (rc != SQLITE_OK) {
+            reason = errorText(db, rc);
+        } else if (rows.size() != 1 || rows[0] != "ok") {
+            reason = "integrity check failed";
+        } else {
+            bool damaged = false;
+            loaded = loadRows(db, reason, damaged);
+        }
+    } else {
+        reason = errorText(db, rc);
+    }
+    sqlite3_close_v2(db);
+    if (!loaded) values_.clear();
+    return loaded;
+}
+
+// A copy elsewhere can be read in full, its WAL included, when the file's own folder lets
+// SQLite make none of its side files there.
+bool PrefsStore::loadCopy(std::string& reason) {
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "prefs-read-XXXXXX").string();
+    if (ec || !mkdtemp(pattern.data())) {
+        reason = "no room for a copy to read";
+        return false;
+    }
+    const fs::path copy = fs::path(pattern) / "prefs.sqlite3";
+    bool copied = fs::copy_file(path_, copy, ec) && !ec;
+    const std::string wal = path_ + "-wal";
+    if (copied && fs::is_regular_file(wal, ec)) {
+        copied = fs::copy_file(wal, copy.string() + "-wal", ec) && !ec;
+    }
+    bool loaded = false;
+    if (copied) {
+        loaded = loadFrom(fileUri(copy.string(), "mode=rw"), SQLITE_OPEN_READWRITE, reason);
+    } else {
+        reason = "could not copy it to read: " + ec.message();
+    }
+    fs::remove_all(pattern, ec);
+    return loaded;
+}
+
+bool PrefsStore::loadReadOnly(std::string& how) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path_, ec)) {
+        how = "it is not a file";
+        return false;
+    }
+    std::string reason;
+    if (loadFrom(fileUri(path_, "mode=ro"), SQLITE_OPEN_READONLY, reason)) {
+        how = "as it stands";
+        return true;
+    }
+    // A file locked by a writer may hold half a transaction: only SQLite may read it then.
+    if (openBusy_) {
+        how = reason;
+        return false;
+    }
+    if (loadCopy(reason)) {
+        how = "through a copy";
+        return true;
+    }
+    // Last: the main file alone. Changes still in its WAL are not lost, only not seen now.
+    if (loadFrom(fileUri(path_, "immutable=1"), SQLITE_OPEN_READONLY, reason)) {
+        how = "without the changes in its WAL";
+        return true;
+    }
+    how = reason;
+    return false;
+}
+
 void PrefsStore::closeFile() {
-    for (sqlite3_stmt** stmt : {&upsert_, &deleteOne_, &deleteEvery_}) {
+    for (sqlite3_stmt** stmt :
+         {&upsert_, &deleteOne_, &deleteEvery_, &keepAsideOne_, &keepAsideEvery_}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
@@ -347,8 +593,15 @@ bool PrefsStore::moveAside(std::string& movedTo) {
 int PrefsStore::getInt(const std::string& key, int def) const {
     const auto it = values_.find(key);
     if (it == values_.end()) return def;
-    const int* value = std::get_if<int>(&it->second);
-    return value ? *value : def;
+    if (const int* value = std::get_if<int>(&it->second)) return *value;
+    const std::optional<int> number = parseInt(std::get<std::string>(it->second));
+    if (!number) return def;
+    if (textReadAsInt_.insert(key).second) {
+        logWarning("prefs: " + logQuote(key, 60) + " holds the text " +
+                   logQuote(std::get<std::string>(it->second), 20) + "; read as the integer " +
+                   std::to_string(*number));
+    }
+    return *number;
 }
 
 std::string PrefsStore::getString(const std::string& key, const std::string& def) const {
@@ -369,51 +622,126 @@ bool PrefsStore::hasInt(const std::string& key) const {
 
 void PrefsStore::setInt(const std::string& key, int value) {
     values_[key] = value;
-    if (!db_) return;
-    const bool bound = bindText(upsert_, 1, key) &&
-                       sqlite3_bind_text(upsert_, 2, "int", 3, SQLITE_STATIC) == SQLITE_OK &&
-                       sqlite3_bind_int(upsert_, 3, value) == SQLITE_OK;
-    write(upsert_, bound, key, "store");
+    textReadAsInt_.erase(key);
+    queue(key, Value(value));
 }
 
 void PrefsStore::setString(const std::string& key, const std::string& value) {
     values_[key] = value;
-    if (!db_) return;
-    const bool bound = bindText(upsert_, 1, key) &&
-                       sqlite3_bind_text(upsert_, 2, "string", 6, SQLITE_STATIC) == SQLITE_OK &&
-                       bindText(upsert_, 3, value);
-    write(upsert_, bound, key, "store");
+    textReadAsInt_.erase(key);
+    queue(key, Value(value));
 }
 
 void PrefsStore::deleteKey(const std::string& key) {
     values_.erase(key);
-    if (!db_) return;
-    write(deleteOne_, bindText(deleteOne_, 1, key), key, "delete");
+    queue(key, std::nullopt);
 }
 
 void PrefsStore::deleteAll() {
     values_.clear();
     if (!db_) return;
-    write(deleteEvery_, true, "(all keys)", "delete");
+    queued_.clear();
+    queuedClear_ = true;
+    writeQueued();
 }
 
-void PrefsStore::write(sqlite3_stmt* stmt, bool bound, const std::string& key, const char* what) {
-    const int rc = bound ? sqlite3_step(stmt) : sqlite3_errcode(db_);
-    if (rc != SQLITE_DONE) {
-        logError(std::string("prefs: could not ") + what + " '" + key + "' in " + path_ + ": " +
-                 errorText(db_, rc) + "; the change is kept for this run only");
+void PrefsStore::queue(const std::string& key, Change change) {
+    if (!db_) return;
+    // Only the last change of a key matters, so the queue never outgrows the key set.
+    queued_[key] = std::move(change);
+    writeQueued();
+}
+
+void PrefsStore::tick() {
+    if (!db_ || queuedWrites() == 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextRetry_) return;
+    writeQueued();
+}
+
+bool PrefsStore::stepChange(const std::string& key, const Change& change) {
+    // A row this store could not read is copied aside before the write replaces it.
+    bool ok = bindText(keepAsideOne_, 1, key) && sqlite3_step(keepAsideOne_) == SQLITE_DONE;
+    sqlite3_reset(keepAsideOne_);
+    sqlite3_clear_bindings(keepAsideOne_);
+    if (!ok) return false;
+    sqlite3_stmt* stmt = deleteOne_;
+    if (!change) {
+        ok = bindText(deleteOne_, 1, key);
+    } else if (const int* number = std::get_if<int>(&*change)) {
+        stmt = upsert_;
+        ok = bindText(upsert_, 1, key) &&
+             sqlite3_bind_text(upsert_, 2, "int", 3, SQLITE_STATIC) == SQLITE_OK &&
+             sqlite3_bind_int(upsert_, 3, *number) == SQLITE_OK;
+    } else {
+        stmt = upsert_;
+        ok = bindText(upsert_, 1, key) &&
+             sqlite3_bind_text(upsert_, 2, "string", 6, SQLITE_STATIC) == SQLITE_OK &&
+             bindText(upsert_, 3, std::get<std::string>(*change));
     }
+    ok = ok && sqlite3_step(stmt) == SQLITE_DONE;
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
+    return ok;
+}
+
+// Everything queued in one transaction: all of it reaches the file, or none and it stays
+// queued. The lock is only tried, never waited for.
+bool PrefsStore::writeQueued() {
+    if (!db_ || queuedWrites() == 0) return true;
+    int rc = SQLITE_OK;
+    if (!exec(db_, "BEGIN IMMEDIATE", rc)) {
+        noteWriteFailure(rc);
+        return false;
+    }
+    bool ok = true;
+    if (queuedClear_) {
+        ok = sqlite3_step(keepAsideEvery_) == SQLITE_DONE;
+        sqlite3_reset(keepAsideEvery_);
+        ok = ok && sqlite3_step(deleteEvery_) == SQLITE_DONE;
+        sqlite3_reset(deleteEvery_);
+    }
+    for (auto it = queued_.begin(); ok && it != queued_.end(); ++it) {
+        ok = stepChange(it->first, it->second);
+    }
+    if (ok) ok = exec(db_, "COMMIT", rc);
+    if (!ok) {
+        const int failed = sqlite3_extended_errcode(db_);
+        exec(db_, "ROLLBACK", rc);
+        noteWriteFailure(failed);
+        return false;
+    }
+    if (writeFailing_) {
+        logWarning("prefs: " + path_ + " takes changes again; the waiting ones are written");
+        writeFailing_ = false;
+    }
+    queued_.clear();
+    queuedClear_ = false;
+    return true;
+}
+
+void PrefsStore::noteWriteFailure(int rc) {
+    nextRetry_ = std::chrono::steady_clock::now() + kRetryInterval;
+    // One line for a run of failures, not one per write.
+    if (writeFailing_) return;
+    writeFailing_ = true;
+    if (isBusy(rc)) {
+        logWarning("prefs: " + path_ + " is locked by another program (" + errorText(db_, rc) +
+                   "); changes wait in memory and are written once it is free");
+    } else {
+        logError("prefs: could not write to " + path_ + " (" + errorText(db_, rc) +
+                 "); changes are kept in memory and tried again, but may not outlast this run");
+    }
 }
 
 void PrefsStore::save() {
     if (!db_) return;
+    writeQueued();
     int walFrames = 0;
     int copiedFrames = 0;
     const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &walFrames,
                                              &copiedFrames);
-    if (rc != SQLITE_OK) {
+    if (rc != SQLITE_OK && !isBusy(rc)) {
         logWarning("prefs: saving " + path_ + " did not complete: " + errorText(db_, rc));
     }
     // A new file's name must reach the disk too, once per open.

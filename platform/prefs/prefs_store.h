@@ -1,7 +1,13 @@
 #pragma once
 // The preferences store: integers and strings by key, kept in one SQLite file per user.
-// Reads come from an in-memory copy; every write reaches the file (its own transaction)
-// before the call returns, so a killed process keeps what was set.
+// Reads come from an in-memory copy. A write goes to the file (its own transaction) before
+// the call returns unless the file is busy: then it waits in a queue, in memory, and is
+// written on a later write or tick, so a lock held elsewhere never stalls the caller.
+// A killed process keeps every write that reached the file.
+#include <chrono>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -19,22 +25,33 @@ class PrefsStore {
     PrefsStore(const PrefsStore&) = delete;
     PrefsStore& operator=(const PrefsStore&) = delete;
 
-    // Opens (or creates) the store at `path`, creating parent folders. A file that cannot be
-    // used is moved aside to `<path>.corrupt-<YYYYmmdd-HHMMSS>` and a fresh store starts.
-    // Returns false only when no file store could be made; the store then keeps working in
-    // memory. Whatever was set before is dropped in favour of the file's contents.
+    // Opens (or creates) the store at `path`, creating parent folders. Only a file whose
+    // contents fail the checks is moved aside, to `<path>.corrupt-<YYYYmmdd-HHMMSS>`, and a
+    // fresh store starts. A file that cannot be written now (another copy of the program
+    // has it open, a read-only folder or file, a full disk, a lock) is read if it can be and
+    // left as it is; changes are then kept in memory for the run. Rows that do not read as
+    // their type count as absent; they stay in the file and are copied to the table
+    // prefs_aside before anything overwrites them. Returns true when changes reach the file.
+    // Whatever was set before is dropped in favour of the file's contents.
     bool open(const std::string& path);
-    // Makes everything durable, then goes back to an empty in-memory store.
+    // Writes what is queued (waiting a little for a lock), makes everything durable, then
+    // goes back to an empty in-memory store.
     void close();
 
     // $XDG_DATA_HOME/trunkline/prefs.sqlite3, else $HOME/.local/share/trunkline/...,
     // else prefs.sqlite3 in the current folder.
     static std::string defaultPath();
 
-    // The file in use; empty while the store lives in memory.
+    // The file the values came from; empty while the store lives in memory only.
     const std::string& path() const { return path_; }
+    // Changes reach the file.
     bool isOnDisk() const { return db_ != nullptr; }
+    // Loaded from a file that this run cannot change: changes live in memory only.
+    bool isReadOnly() const { return !path_.empty() && !db_; }
+    // Changes waiting for the file (it was busy or failed when they were made).
+    std::size_t queuedWrites() const { return queued_.size() + (queuedClear_ ? 1 : 0); }
 
+    // An integer key that holds a whole number as text reads as that number.
     int getInt(const std::string& key, int def) const;
     std::string getString(const std::string& key, const std::string& def) const;
     bool hasKey(const std::string& key) const;
@@ -46,21 +63,37 @@ class PrefsStore {
     void deleteKey(const std::string& key);
     void deleteAll();
 
+    // Writes queued changes again, at most every kRetryInterval; cheap when none wait.
+    // The frame loop calls it once a frame.
+    void tick();
+
     // A full checkpoint with fsync: once it returns, the data survives power loss.
     void save();
 
   private:
     using Value = std::variant<int, std::string>;
+    // What a key is to become in the file: a value, or nullopt for deleted.
+    using Change = std::optional<Value>;
 
     // Unusable: the file's contents are bad. Unavailable: it cannot be used now, as it is.
     enum class OpenResult { Ok, Unusable, Unavailable };
+    static constexpr std::chrono::milliseconds kRetryInterval{250};
 
     OpenResult openFile(std::string& reason);
-    bool loadRows(std::string& reason);
+    bool loadRows(sqlite3* db, std::string& reason, bool& damaged);
     bool prepareStatements(std::string& reason);
+    bool loadReadOnly(std::string& how);
+    bool loadFrom(const std::string& uri, int flags, std::string& reason);
+    bool loadCopy(std::string& reason);
     void closeFile();
     bool moveAside(std::string& movedTo);
-    void write(sqlite3_stmt* stmt, bool bound, const std::string& key, const char* what);
+    bool lockFile();
+    void unlockFile();
+
+    void queue(const std::string& key, Change change);
+    bool writeQueued();
+    bool stepChange(const std::string& key, const Change& change);
+    void noteWriteFailure(int rc);
 
     std::unordered_map<std::string, Value> values_;
     std::string path_;
@@ -68,7 +101,18 @@ class PrefsStore {
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* deleteOne_ = nullptr;
     sqlite3_stmt* deleteEvery_ = nullptr;
+    sqlite3_stmt* keepAsideOne_ = nullptr;
+    sqlite3_stmt* keepAsideEvery_ = nullptr;
+    int lockFd_ = -1;
     bool folderSynced_ = false;
+    bool openBusy_ = false;  // the last open failed on another program's lock
+
+    std::map<std::string, Change> queued_;
+    bool queuedClear_ = false;  // a deleteAll waits, to run before the queued changes
+    bool writeFailing_ = false;
+    std::chrono::steady_clock::time_point nextRetry_{};
+    // Keys whose text was read as a number, reported once each.
+    mutable std::set<std::string> textReadAsInt_;
 };
 
 }  // namespace tl

@@ -25,11 +25,26 @@ constexpr std::size_t kMostFaces = 32;
 constexpr ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x205E,
                                     0x20AC, 0x20AC, 0x2190, 0x2193, 0};
 
+// No font file comes near this; a bigger one is a wrong path, not a font to load whole.
+constexpr std::uintmax_t kLargestFontBytes = 64u << 20;
+
+// The whole file, or false: a folder, a device, a file too large or one that fails to read
+// (the stream may throw for a folder) all count as "cannot read".
 bool readFile(const std::string& path, std::vector<char>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    out.clear();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size > kLargestFontBytes) return false;
+    try {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return false;
+        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!in.bad()) return true;
+    } catch (const std::exception&) {
+    }
+    out.clear();
+    return false;
 }
 
 std::uint32_t bigEndian(const std::vector<char>& d, std::size_t at, int bytes) {

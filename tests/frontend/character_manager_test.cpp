@@ -61,9 +61,10 @@ TEST(CharacterManager, WritingTheChoiceStoresItOnDiskAtOnce) {
     catalogue.setCurrentCharacterIndex(3);
     EXPECT_EQ(catalogue.CurrentCharacterIndex(), 3);
 
-    // A second reader of the same file, while the game still runs.
+    // A second reader of the same file, while the game still runs: it may read, not write.
     tl::PrefsStore reader;
-    ASSERT_TRUE(reader.open(file.path()));
+    EXPECT_FALSE(reader.open(file.path()));
+    ASSERT_TRUE(reader.isReadOnly());
     EXPECT_EQ(reader.getInt("QUARNEL_CURRENT_CHARACTER", -1), 3);
 
     // The getter reads the store each time, so a write from elsewhere shows at once.

@@ -508,8 +508,10 @@ class CharacterScrollerOnDisk : public CharacterScrollerTest {
   protected:
     CharacterScrollerOnDisk() : CharacterScrollerTest(options()) {
         w.scenes().add("Main", [this](tl::World&) {
+            // The game holds the file, so this second reader gets it read-only.
             tl::PrefsStore disk;
-            if (disk.open(path().string()))
+            disk.open(path().string());
+            if (disk.isReadOnly())
                 storedWhenMainLoaded = disk.getInt(CharacterManager::CURRENT_CHARACTER_KEY, -1);
         });
     }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -306,6 +307,19 @@ TEST(RewardedVideoCompletion, AFinishedVideoAddsToTheStoredBalanceAndEveryLabel)
     manager.showRewardedVideoAd(100);
     w.runSeconds(1.5);
     EXPECT_EQ(w.prefs().getInt("TotalGems", 0), 140) << "a skipped video pays nothing";
+}
+
+TEST(RewardedVideoCompletion, AVideoOnABalanceNearTheLimitStopsAtIt) {
+    tl::World w(tl::WorldOptions::quiet());
+    w.prefs().setInt("TotalGems", std::numeric_limits<int>::max() - 10);
+    tl::Object& ads = w.create("Ads");
+    ads.add<AdsPackage::AdsHandler>();
+    ads.add<AdsPackage::VideoAdsCustom>();
+    auto& manager = w.create("Coins Video").add<RewardedVideoCompletionManager>();
+    w.frame();
+    manager.showRewardedVideoAd(100);
+    w.runSeconds(1.5);
+    EXPECT_EQ(w.prefs().getInt("TotalGems", 0), std::numeric_limits<int>::max());
 }
 
 // The whole thing as a player meets it in the runner scene.

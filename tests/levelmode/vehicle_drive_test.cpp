@@ -318,7 +318,7 @@ TEST(VehicleDrive, AnInputScriptHoldsThePedalsAndSteers) {
         "+3 release SteerLeftButton\n"
         "+0 keyup Up\n");
     ASSERT_EQ(script.error, "");
-    trunkline::ScriptPlayer player(script.lines);
+    trunkline::ScriptPlayer player(script);
     auto runFor = [&](double seconds) {
         const double until = w.clock().realTime() + seconds;
         while (w.clock().realTime() < until) {

@@ -165,6 +165,13 @@ TEST(Executable, ExitCodesOfHelpBadOptionsAndUnknownScenes) {
     const Outcome scene = runBinary("--headless --scene Nope");
     EXPECT_EQ(scene.code, 2);
     EXPECT_NE(scene.err.find("known scenes"), std::string::npos);
+    const Outcome folder =
+        runBinary("--headless --frames 3 --input " + fs::temp_directory_path().string());
+    EXPECT_EQ(folder.code, 2) << "a folder is no input script";
+    EXPECT_NE(folder.err.find("is a folder"), std::string::npos) << folder.err;
+    const Outcome endless = runBinary("--headless --frames 10 --seconds 1e300");
+    EXPECT_EQ(endless.code, 2) << endless.err;
+    EXPECT_NE(endless.err.find("bad value for --seconds"), std::string::npos);
     const Outcome run = runBinary("--headless --frames 3 --summary");
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_NE(run.out.find("\"frames\":3"), std::string::npos) << run.out;

@@ -43,14 +43,43 @@ TEST(CommandLine, DefaultsWhenEmpty) {
 
 TEST(CommandLine, RejectsBadValuesAndUnknownOptions) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--frames"},        {"--frames", "ten"}, {"--frames", "-1"}, {"--seconds", "x"},
-        {"--seconds", "-2"}, {"--fps", "0"},      {"--fps", "60.5"},  {"--size", "1280"},
-        {"--size", "0x720"}, {"--size", "12x"},   {"--ads", "maybe"}, {"--seed", "-3"},
-        {"--bogus"},         {"extra"},           {"--scene", ""},
+        {"--frames"},
+        {"--frames", "ten"},
+        {"--frames", "-1"},
+        {"--seconds", "x"},
+        {"--seconds", "-2"},
+        {"--fps", "0"},
+        {"--fps", "60.5"},
+        {"--size", "1280"},
+        {"--size", "0x720"},
+        {"--size", "12x"},
+        {"--ads", "maybe"},
+        {"--seed", "-3"},
+        {"--bogus"},
+        {"extra"},
+        {"--scene", ""},
+        // More frames than the frame counter holds: once "no limit" by overflow.
+        {"--seconds", "1e300"},
+        {"--seconds", "2e17"},
+        {"--seconds", "1e14", "--fps", "1000"},
     };
     for (const auto& args : bad) {
         const auto r = parseCommandLine(args);
         EXPECT_NE(r.error, "") << args[0] << (args.size() > 1 ? " " + args[1] : "");
+    }
+    EXPECT_EQ(parseCommandLine({"--frames", "10", "--seconds", "1e9"}).error, "");
+}
+
+TEST(CommandLine, ABadValueIsQuotedShortAndWithoutControlCharacters) {
+    const std::string huge(10 << 20, 'x');
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--frames", huge},
+                                                 {huge},
+                                                 {"--ads", "a\x1b[2Jb\n"},
+                                                 {"--clock", "2026-12-24T\x1b[2J" + huge}}) {
+        const auto r = parseCommandLine(args);
+        EXPECT_LT(r.error.size(), 200u);
+        EXPECT_EQ(r.error.find('\x1b'), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
     }
 }
 

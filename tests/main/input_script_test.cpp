@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using trunkline::parseInputScript;
 using trunkline::ScriptLine;
 
@@ -28,8 +31,8 @@ TEST(InputScript, ParsesTimesActionsAndComments) {
     EXPECT_EQ(r.lines[2].action, ScriptLine::Action::Move);
     EXPECT_FLOAT_EQ(r.lines[2].x, 30.5f);
     EXPECT_EQ(r.lines[4].when, ScriptLine::When::WhenActive);
-    EXPECT_EQ(r.lines[4].waitFor, "PauseButton");
-    EXPECT_EQ(r.lines[4].name, "PauseButton");
+    EXPECT_EQ(r.nameOf(r.lines[4].waitFor), "PauseButton");
+    EXPECT_EQ(r.nameOf(r.lines[4].name), "PauseButton");
     EXPECT_EQ(r.lines[5].action, ScriptLine::Action::Key);
     EXPECT_EQ(r.lines[6].action, ScriptLine::Action::Quit);
 }
@@ -43,14 +46,16 @@ TEST(InputScript, ElementPressesAndHeldKeys) {
     ASSERT_EQ(r.error, "");
     ASSERT_EQ(r.lines.size(), 4u);
     EXPECT_EQ(r.lines[0].action, ScriptLine::Action::Press);
-    EXPECT_EQ(r.lines[0].name, "GasButton");
+    EXPECT_EQ(r.nameOf(r.lines[0].name), "GasButton");
     EXPECT_EQ(r.lines[1].action, ScriptLine::Action::Release);
-    EXPECT_EQ(r.lines[1].name, "GasButton");
+    EXPECT_EQ(r.nameOf(r.lines[1].name), "GasButton");
     EXPECT_EQ(r.lines[2].action, ScriptLine::Action::KeyDown);
-    EXPECT_EQ(r.lines[2].name, "Up");
+    EXPECT_EQ(r.nameOf(r.lines[2].name), "Up");
+    // One name is kept once however many lines use it.
+    EXPECT_EQ(r.lines[0].name, r.lines[1].name);
     EXPECT_EQ(r.lines[3].action, ScriptLine::Action::KeyUp);
     // A press by position names no element.
-    EXPECT_EQ(parseInputScript("@0 press 5 6\n").lines.at(0).name, "");
+    EXPECT_EQ(parseInputScript("@0 press 5 6\n").lines.at(0).name, 0u);
 }
 
 TEST(InputScript, AMalformedLineIsNamedByItsNumber) {
@@ -80,4 +85,26 @@ TEST(InputScript, AMalformedLineIsNamedByItsNumber) {
         EXPECT_EQ(r.error.rfind(c.expect, 0), 0u) << c.text << " -> " << r.error;
         EXPECT_TRUE(r.lines.empty());
     }
+}
+
+TEST(InputScript, ABadTokenIsQuotedShortAndWithoutControlCharacters) {
+    const std::string huge(10 << 20, 'z');
+    for (const std::string& text : std::vector<std::string>{
+             "@1 " + huge + "\n", "@" + huge + " tap 1 2\n", "@1 key \x1b[2J\n", "@1 fly\x07\n"}) {
+        const auto r = parseInputScript(text);
+        EXPECT_EQ(r.error.rfind("line 1:", 0), 0u) << r.error.substr(0, 100);
+        EXPECT_LT(r.error.size(), 200u);
+        EXPECT_EQ(r.error.find_first_of("\x1b\x07"), std::string::npos) << r.error;
+    }
+}
+
+TEST(InputScript, EachNameIsKeptOnceHoweverManyLinesUseIt) {
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += "?PauseButton click PauseButton\n+1 key Escape\n";
+    const auto r = parseInputScript(text);
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.lines.size(), 2000u);
+    EXPECT_EQ(r.names.size(), 3u) << "no name, PauseButton, Escape";
+    EXPECT_EQ(r.nameOf(r.lines[1998].waitFor), "PauseButton");
+    EXPECT_EQ(r.nameOf(r.lines[1999].name), "Escape");
 }

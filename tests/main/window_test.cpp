@@ -196,6 +196,24 @@ TEST(WindowFallback, WithoutADisplayTheGameSaysSoAndRunsHeadless) {
     EXPECT_NE(out.find("\"frames\":3"), std::string::npos) << out;
 }
 
+TEST(WindowFont, AFolderGivenAsTheFontFallsBackWithALine) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("trunkline-fontdir-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "font");
+    const std::string cmd = std::string(TRUNKLINE_BINARY) + " --frames 3 --summary --font " +
+                            (dir / "font").string() + " --prefs " +
+                            (dir / "prefs.sqlite3").string() + " >" + (dir / "out").string() +
+                            " 2>" + (dir / "err").string();
+    const int status = std::system(cmd.c_str());
+    std::ifstream in(dir / "err");
+    std::stringstream err;
+    err << in.rdbuf();
+    fs::remove_all(dir);
+    ASSERT_TRUE(WIFEXITED(status)) << err.str();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << err.str();
+    EXPECT_NE(err.str().find("Cannot read the UI font"), std::string::npos) << err.str();
+}
+
 TEST(WindowInput, WindowPointsBecomeDrawablePixelsFromTheBottomLeft) {
     struct Case {
         float x, y;

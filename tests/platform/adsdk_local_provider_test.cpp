@@ -228,3 +228,14 @@ TEST(AdSdkNames, OutcomesParseAndResultsHaveNames) {
     EXPECT_STREQ(adResultName(AdResult::Skipped), "skipped");
     EXPECT_STREQ(adResultName(AdResult::Finished), "finished");
 }
+
+TEST_F(AdSdkLocal, TheAppIdIsLoggedWithItsControlCharactersEscaped) {
+    w.log().clearRecent();
+    w.log().setVerbose(true);
+    ads.initialize("id\x1b[2J\nforged line", false);
+    std::string line;
+    for (const LogLine& l : w.log().recent())
+        if (l.message.find("app id") != std::string::npos) line = l.message;
+    EXPECT_NE(line.find("id\\x1b[2J\\nforged line"), std::string::npos) << line;
+    EXPECT_EQ(line.find_first_of("\x1b\n"), std::string::npos) << line;
+}

@@ -1,6 +1,8 @@
 // Class-wide events, scene events and the log stream.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/core/event.h"
 #include "platform/core/scene_event.h"
 #include "platform/core/world.h"
@@ -130,4 +132,24 @@ TEST(Log, WarningsAndErrorsReachStandardErrorDebugOnlyWhenVerbose) {
         EXPECT_NE(err.find("loud-line"), std::string::npos);
         EXPECT_EQ(err.find("quiet-line") != std::string::npos, verbose);
     }
+}
+
+TEST(LogQuote, EscapesWhatATerminalWouldActOnAndCutsWhatIsShown) {
+    struct Case {
+        std::string text;
+        std::size_t limit;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"MainMenu", 80, "'MainMenu'"},
+        {"a\nb\tc\x1b[2J", 80, "'a\\nb\\tc\\x1b[2J'"},
+        {"it's \\", 80, "'it\\x27s \\x5c'"},
+        {"\xc3\xa9", 80, "'\\xc3\\xa9'"},
+        {"abcdef", 4, "'abcd'... (6 bytes)"},
+        {"\x01\x02\x03", 9, "'\\x01\\x02'... (3 bytes)"},
+        {"", 80, "''"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tl::logQuote(c.text, c.limit), c.want) << c.text;
+    EXPECT_LE(tl::logQuote(std::string(1 << 20, '\xff')).size(), 80u + 30u)
+        << "quotes and the length note aside";
 }

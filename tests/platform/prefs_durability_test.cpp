@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -28,7 +29,13 @@ using tl::PrefsStore;
 
 namespace {
 
-constexpr int kRounds = 40;
+// Rounds of kill and check; CI runs a few dozen, a thorough run sets the count:
+//   TRUNKLINE_KILL_ROUNDS=1000 build/trunkline_tests --gtest_filter='PrefsStoreDurability.*'
+int killRounds() {
+    const char* text = std::getenv("TRUNKLINE_KILL_ROUNDS");
+    const int rounds = text ? std::atoi(text) : 0;
+    return rounds > 0 ? rounds : 40;
+}
 constexpr int kKeysPerType = 6;
 
 // What a key holds: its value as text, or nullopt when it is absent.
@@ -204,7 +211,8 @@ TEST(PrefsStoreDurability, EveryReportedWriteSurvivesTheWriterBeingKilled) {
     Expected expected;
     int killedWhileWriting = 0;
 
-    for (int round = 0; round < kRounds; ++round) {
+    const int rounds = killRounds();
+    for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
@@ -306,7 +314,7 @@ TEST(PrefsStoreDurability, EveryReportedWriteSurvivesTheWriterBeingKilled) {
         ASSERT_EQ(resolved, inDoubt.has_value());
     }
     // Most rounds must have been cut in the middle of writing, or nothing was tested.
-    EXPECT_GT(killedWhileWriting, kRounds / 2);
+    EXPECT_GT(killedWhileWriting, rounds / 2);
 
     EXPECT_EQ(integrityCheck(path), "ok");
     PrefsStore store;

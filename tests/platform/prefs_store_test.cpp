@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -411,10 +413,6 @@ void makeDb(const std::string& path, const std::string& sql) {
     raw.exec(sql);
 }
 
-const char* kSchema =
-    "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK(type IN "
-    "('int','string')), value NOT NULL);";
-
 const BadFile kBadFiles[] = {
     {"GarbageBytes",
      [](const std::string& p) {
@@ -441,17 +439,12 @@ const BadFile kBadFiles[] = {
      [](const std::string& p) {
          makeDb(p, "CREATE TABLE t(x); CREATE VIEW prefs AS SELECT x FROM t;");
      }},
-    {"IntRowHoldingText",
+    // Found by fuzzing: the rows read, but a key is missing from the primary-key index, so
+    // a write would add a second row for it and a later open could read the older one.
+    {"KeyMissingFromItsIndex",
      [](const std::string& p) {
-         makeDb(p, std::string(kSchema) + "INSERT INTO prefs VALUES('k', 'int', 'abc');");
-     }},
-    {"StringRowHoldingANumber",
-     [](const std::string& p) {
-         makeDb(p, std::string(kSchema) + "INSERT INTO prefs VALUES('k', 'string', 12);");
-     }},
-    {"IntOutOfRange",
-     [](const std::string& p) {
-         makeDb(p, std::string(kSchema) + "INSERT INTO prefs VALUES('k', 'int', 5000000000);");
+         fs::copy_file(std::string(TRUNKLINE_TEST_DATA) + "/prefs_key_missing_from_index.sqlite3",
+                       p);
      }},
     {"DamagedPage",
      [](const std::string& p) {
@@ -538,6 +531,229 @@ TEST_F(PrefsStoreFile, ASecondBadFileNeverReplacesTheFirstMovedOne) {
     EXPECT_EQ(contents[0], std::string(2000, 'A'));
     EXPECT_EQ(contents[1], std::string(2000, 'B'));
     EXPECT_EQ(log.count(tl::LogLevel::Error), 2);
+}
+
+// ---------------------------------------------------------------------------------------
+// Damage is per key: a row that does not read as its type is absent, the rest loads, and the
+// row is copied aside before anything overwrites it.
+
+// The columns this store checks for, without the type check, as an older or foreign
+// writer may have left them.
+const char* kLooseSchema =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL);";
+
+struct BadRow {
+    const char* name;
+    const char* type;
+    const char* value;  // an SQL literal
+};
+
+void PrintTo(const BadRow& b, std::ostream* os) {
+    *os << b.name;
+}
+
+const BadRow kBadRows[] = {
+    {"TextInAnInt", "'int'", "'abc'"},     {"RealInAnInt", "'int'", "1.5"},
+    {"BlobInAnInt", "'int'", "x'00ff10'"}, {"IntBeyond32Bits", "'int'", "1099511627776"},
+    {"UnknownType", "'float'", "3"},       {"IntTooSmall", "'int'", "-2147483649"},
+};
+
+class PrefsStoreBadRow : public testing::TestWithParam<BadRow> {
+  protected:
+    TempDir dir;
+    std::string path = dir.file("prefs.sqlite3");
+};
+
+TEST_P(PrefsStoreBadRow, CountsAsAbsentWhileTheRestLoadsAndIsKeptAsideWhenReplaced) {
+    const BadRow& bad = GetParam();
+    makeDb(path, std::string(kLooseSchema) + "INSERT INTO prefs VALUES('HIGHSCORE', " + bad.type +
+                     ", " + bad.value + "), ('TotalGems', 'int', 77), ('name', 'string', 'Ada');");
+    const std::string originalValue = RawDb(path).column(
+        "SELECT quote(value) FROM prefs "
+        "WHERE key = 'HIGHSCORE'")[0];
+    {
+        LogCapture log;
+        PrefsStore store;
+        ASSERT_TRUE(store.open(path));
+        EXPECT_TRUE(filesStartingWith(path + ".corrupt").empty());
+        EXPECT_FALSE(store.hasKey("HIGHSCORE"));
+        EXPECT_EQ(store.getInt("HIGHSCORE", -1), -1);
+        EXPECT_EQ(store.getInt("TotalGems", 0), 77);
+        EXPECT_EQ(store.getString("name", ""), "Ada");
+        EXPECT_EQ(log.count(tl::LogLevel::Error), 1);
+        EXPECT_TRUE(log.find(tl::LogLevel::Error, {"HIGHSCORE", path}));
+        store.setInt("HIGHSCORE", 5);
+        store.setInt("TotalGems", 78);
+    }
+    RawDb raw(path);
+    EXPECT_EQ(raw.column("SELECT value FROM prefs WHERE key = 'HIGHSCORE' AND type = 'int'"),
+              std::vector<std::string>{"5"});
+    EXPECT_EQ(raw.column("SELECT quote(value) FROM prefs_aside WHERE key = 'HIGHSCORE'"),
+              std::vector<std::string>{originalValue});
+    EXPECT_EQ(raw.column("SELECT count(*) FROM prefs_aside"), std::vector<std::string>{"1"})
+        << "a good row that was replaced is not kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PrefsStoreBadRow, testing::ValuesIn(kBadRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsStoreFile, ABadRowIsReportedEachOpenUntilReplacedAndDeleteAllKeepsItToo) {
+    makeDb(path, std::string(kLooseSchema) +
+                     "INSERT INTO prefs VALUES('a', 'int', 'x'), "
+                     "(x'6b', 'int', 1), ('b', 'int', 2);");
+    for (int open = 0; open < 2; ++open) {
+        LogCapture log;
+        PrefsStore store;
+        ASSERT_TRUE(store.open(path));
+        EXPECT_EQ(log.count(tl::LogLevel::Error), 2) << "the text row and the blob key";
+        EXPECT_EQ(store.getInt("b", 0), 2);
+    }
+    {
+        PrefsStore store;
+        ASSERT_TRUE(store.open(path));
+        store.deleteAll();
+    }
+    RawDb raw(path);
+    EXPECT_EQ(raw.column("SELECT count(*) FROM prefs"), std::vector<std::string>{"0"});
+    EXPECT_EQ(raw.column("SELECT quote(key) FROM prefs_aside ORDER BY 1"),
+              (std::vector<std::string>{"'a'", "X'6B'"}));
+}
+
+TEST_F(PrefsStoreFile, AWholeNumberStoredAsTextReadsAsThatInteger) {
+    makeDb(path, std::string(kLooseSchema) +
+                     "INSERT INTO prefs VALUES('TotalGems', 'string', '500'), "
+                     "('HIGHSCORE', 'int', '42'), ('label', 'string', 12), "
+                     "('word', 'string', '12abc'), ('huge', 'string', '99999999999');");
+    LogCapture log;
+    PrefsStore store;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.getInt("TotalGems", 0), 500);
+    EXPECT_EQ(store.getInt("TotalGems", 0), 500);
+    EXPECT_TRUE(log.find(tl::LogLevel::Warning, {"TotalGems", "500"}));
+    EXPECT_EQ(store.getInt("HIGHSCORE", 0), 42);
+    EXPECT_TRUE(store.hasInt("HIGHSCORE"));
+    EXPECT_EQ(store.getString("label", ""), "12");
+    EXPECT_EQ(store.getInt("word", -1), -1);
+    EXPECT_EQ(store.getInt("huge", -1), -1);
+    EXPECT_EQ(log.count(tl::LogLevel::Error), 0);
+    store.setInt("TotalGems", store.getInt("TotalGems", 0) + 1);
+    store.close();
+    RawDb raw(path);
+    EXPECT_EQ(raw.column("SELECT typeof(value) || ' ' || value FROM prefs "
+                         "WHERE key = 'TotalGems' AND type = 'int'"),
+              std::vector<std::string>{"integer 501"});
+}
+
+// ---------------------------------------------------------------------------------------
+// A file that cannot be written now is read and left as it is; writes never wait for it.
+
+TEST_F(PrefsStoreFile, WritesToALockedFileWaitInMemoryAndLandOnceItIsFree) {
+    {
+        PrefsStore seed;
+        ASSERT_TRUE(seed.open(path));
+        seed.setInt("coins", 10);
+    }
+    LogCapture log;
+    PrefsStore store;
+    ASSERT_TRUE(store.open(path));
+    RawDb other(path);
+    other.exec("BEGIN IMMEDIATE");
+    // The lock goes a second from now: a write that waited for it would land on its own.
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        other.exec("COMMIT");
+    });
+    store.setInt("coins", 11);
+    store.setString("name", "Ada");
+    store.setInt("coins", 12);
+    const std::size_t queuedWhileLocked = store.queuedWrites();
+    release.join();
+    EXPECT_EQ(queuedWhileLocked, 2u) << "only the last change of a key waits";
+    EXPECT_EQ(store.getInt("coins", 0), 12);
+    EXPECT_EQ(RawDb(path).column("SELECT value FROM prefs WHERE key = 'coins'"),
+              std::vector<std::string>{"10"});
+
+    // The frame loop's tick writes them once the lock is gone (it tries every 250 ms).
+    for (int i = 0; i < 100 && store.queuedWrites() > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        store.tick();
+    }
+    EXPECT_EQ(store.queuedWrites(), 0u);
+    EXPECT_EQ(RawDb(path).column("SELECT value FROM prefs ORDER BY key"),
+              (std::vector<std::string>{"12", "Ada"}));
+    EXPECT_EQ(log.count(tl::LogLevel::Error), 0);
+    EXPECT_EQ(log.count(tl::LogLevel::Warning), 2) << "locked once, free again once";
+
+    // A lock that outlasts the run: closing says what is lost rather than hanging.
+    other.exec("BEGIN IMMEDIATE");
+    store.setInt("coins", 13);
+    store.close();
+    EXPECT_TRUE(log.find(tl::LogLevel::Error, {"1 changes could not be written", path}));
+    other.exec("COMMIT");
+}
+
+TEST_F(PrefsStoreFile, ASecondStoreOnTheSameFileReadsItButNeverWritesIt) {
+    PrefsStore first;
+    ASSERT_TRUE(first.open(path));
+    first.setInt("HIGHSCORE", 50);
+    {
+        LogCapture log;
+        PrefsStore second;
+        EXPECT_FALSE(second.open(path));
+        EXPECT_TRUE(second.isReadOnly());
+        EXPECT_FALSE(second.isOnDisk());
+        EXPECT_EQ(second.getInt("HIGHSCORE", 0), 50);
+        EXPECT_TRUE(log.find(tl::LogLevel::Error, {path, "another copy"}));
+        second.setInt("HIGHSCORE", 30);
+        EXPECT_EQ(second.getInt("HIGHSCORE", 0), 30);
+        second.save();
+        EXPECT_EQ(log.count(tl::LogLevel::Error), 1);
+    }
+    EXPECT_EQ(RawDb(path).column("SELECT value FROM prefs WHERE key = 'HIGHSCORE'"),
+              std::vector<std::string>{"50"});
+    first.setInt("HIGHSCORE", 60);
+    first.close();
+    PrefsStore third;
+    ASSERT_TRUE(third.open(path));
+    EXPECT_EQ(third.getInt("HIGHSCORE", 0), 60);
+}
+
+TEST_F(PrefsStoreFile, AReadOnlyOpenReadsTheFileEvenWithUriCharactersInItsPath) {
+    const std::string folder = dir.file("a?mode=memory#b%41 c");
+    fs::create_directories(folder);
+    const std::string odd = folder + "/prefs.sqlite3";
+    PrefsStore first;
+    ASSERT_TRUE(first.open(odd));
+    first.setInt("coins", 5);
+    PrefsStore second;
+    EXPECT_FALSE(second.open(odd));
+    EXPECT_TRUE(second.isReadOnly());
+    EXPECT_EQ(second.getInt("coins", 0), 5);
+}
+
+TEST_F(PrefsStoreFile, AFolderWhereTheWalGoesMakesTheStoreReadOnlyNotDamaged) {
+    {
+        PrefsStore seed;
+        ASSERT_TRUE(seed.open(path));
+        seed.setInt("HIGHSCORE", 42);
+        seed.setInt("TotalGems", 900);
+    }
+    fs::create_directory(path + "-wal");
+    LogCapture log;
+    PrefsStore store;
+    EXPECT_FALSE(store.open(path));
+    EXPECT_TRUE(store.isReadOnly());
+    EXPECT_EQ(store.getInt("HIGHSCORE", 0), 42);
+    EXPECT_EQ(store.getInt("TotalGems", 0), 900);
+    for (int i = 0; i < 50; ++i) store.setInt("TotalGems", 901 + i);
+    store.save();
+    EXPECT_EQ(log.count(tl::LogLevel::Error), 1) << "one line for the run, none per write";
+    EXPECT_TRUE(log.find(tl::LogLevel::Error, {path, "will not be kept"}));
+    EXPECT_TRUE(filesStartingWith(path + ".corrupt").empty());
+    store.close();
+    fs::remove(path + "-wal");
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.getInt("TotalGems", 0), 900);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "platform/core/world.h"
@@ -64,6 +66,35 @@ TEST_F(CoinManagerTest, RemoveCoinsMayLeaveTheBalanceNegative) {
     EXPECT_EQ(wallet.Coins(), -2);
     EXPECT_EQ(prefs.getInt("TotalGems", 0), -2);
     EXPECT_EQ(raised, (std::vector<int>{-2}));
+}
+
+TEST(CoinManagerLimits, TheBalanceStopsAtTheIntLimitsInsteadOfWrapping) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        int stored;
+        bool add;
+        int amount;
+        int want;
+    };
+    const Case cases[] = {
+        {kMax - 2, true, 1, kMax - 1}, {kMax - 2, true, 5, kMax}, {kMax, true, kMax, kMax},
+        {kMin + 2, false, 5, kMin},    {0, false, kMin, kMax},    {kMax, false, -1, kMax},
+        {kMin, true, -1, kMin},        {-10, true, kMin, kMin},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stored) + (c.add ? " + " : " - ") + std::to_string(c.amount));
+        tl::World w;
+        w.prefs().setInt("TotalGems", c.stored);
+        CoinManager& wallet = w.create("Wallet").add<CoinManager>();
+        w.frame();
+        if (c.add)
+            wallet.AddCoins(c.amount);
+        else
+            wallet.RemoveCoins(c.amount);
+        EXPECT_EQ(wallet.Coins(), c.want);
+        EXPECT_EQ(w.prefs().getInt("TotalGems", 0), c.want);
+    }
 }
 
 TEST_F(CoinManagerTest, UpdateCoinsPicksUpOutsideWritesWithoutAnEvent) {

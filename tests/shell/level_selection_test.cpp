@@ -235,7 +235,7 @@ TEST_F(Screens, FreeModeIsLockedUntilFiveLevelsAreDone) {
         bool opens;
     };
     for (const Case c : {Case{"", false}, Case{"4", false}, Case{"5", true}, Case{"9", true},
-                         Case{"text", false}}) {
+                         Case{"text", false}, Case{"text 5", true}}) {
         SCOPED_TRACE(std::string("UnlockedLevelsCount ") + c.stored);
         tl::World world{tl::WorldOptions::quiet()};
         world.scenes().add("Loading", [](tl::World&) {});
@@ -244,7 +244,10 @@ TEST_F(Screens, FreeModeIsLockedUntilFiveLevelsAreDone) {
         auto& m = world.create("Screens").add<SelectionScreensManager>();
         m.noticeScreen = tl::Ref<tl::Object>(shown);
         const std::string stored = c.stored;
+        // Text that is a whole number reads as that number; other text as absent.
         if (stored == "text")
+            world.prefs().setString("UnlockedLevelsCount", "five");
+        else if (stored == "text 5")
             world.prefs().setString("UnlockedLevelsCount", "5");
         else if (!stored.empty())
             world.prefs().setInt("UnlockedLevelsCount", std::stoi(stored));

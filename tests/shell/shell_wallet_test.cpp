@@ -2,6 +2,7 @@
 // the rate prompt.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -384,6 +385,15 @@ TEST(ShellWelcomeBonus, WithoutAShellWalletTheGiftStillReachesTheBalance) {
     scene.bonus.ClaimWelcomeBonus();
     EXPECT_EQ(w.prefs().getInt("TotalGems", 0), 505);
     EXPECT_EQ(w.prefs().getInt("WelcomeBonusClaimed", 0), 1);
+}
+
+TEST(ShellWelcomeBonus, AGiftOnABalanceNearTheLimitStopsAtIt) {
+    tl::World w;
+    w.prefs().setInt("TotalGems", std::numeric_limits<int>::max() - 100);
+    BonusScene scene(w);
+    w.frame();
+    scene.bonus.ClaimWelcomeBonus();
+    EXPECT_EQ(w.prefs().getInt("TotalGems", 0), std::numeric_limits<int>::max());
 }
 
 namespace {

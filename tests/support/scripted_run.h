@@ -31,6 +31,9 @@ class ScriptedRun : public ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
     std::filesystem::path prefs() const { return dir_ / "prefs.db"; }
+    std::filesystem::path folder() const { return dir_; }
+    // Called with every log line of a run as it is written (to act at a given moment).
+    std::function<void(const tl::LogLine&)> onLogLine;
     // Writes a value into the preferences file before the run, as an earlier session would.
     void seedInt(const std::string& key, int value) {
         tl::PrefsStore store;
@@ -59,7 +62,12 @@ class ScriptedRun : public ::testing::Test {
         hooks.onWorld = [this](tl::World& world) {
             trunkline::addSummaryFields(world);
             log_.clear();
-            world.log().subscribe([this](const tl::LogLine& line) { log_.push_back(line); });
+            // Lines written while the World was made (opening the preferences) count too.
+            log_ = world.log().recent();
+            world.log().subscribe([this](const tl::LogLine& line) {
+                log_.push_back(line);
+                if (onLogLine) onLogLine(line);
+            });
         };
         std::vector<std::string> args = {"--headless", "--seconds",     std::to_string(seconds),
                                          "--input",    file.string(),   "--summary",
