@@ -236,6 +236,8 @@ int runApp(const std::vector<std::string>& args, const AppHooks& hooks, std::ost
         clock.setFixedUtcOffset(cl.clock->utcOffset);
         clock.followElapsed(cl.clock->utc, [&world] { return world.clock().realTime(); });
     }
+    world.app().setDeveloperMode(cl.dev);
+    world.app().setTestBuild(cl.testBuild);
     if (hooks.onWorld) hooks.onWorld(world);
 
     std::unique_ptr<Bot> bot;
