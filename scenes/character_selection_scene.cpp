@@ -15,6 +15,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 #include "scenes/forest_scenery.h"
+#include "scenes/log_overlay.h"
 #include "scenes/model_builder.h"
 #include "scenes/palette.h"
 #include "scenes/runner_services.h"
@@ -135,6 +136,7 @@ void buildCharacterSelectionScene(tl::World& world) {
     scroller.originalRotation = {0, 180, 0};
 
     buildScreen(world, scroller);
+    addLogOverlay(world);
 }
 
 }  // namespace scenes

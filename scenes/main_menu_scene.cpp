@@ -18,6 +18,7 @@
 #include "platform/ui/text.h"
 #include "scenes/exit_dialog.h"
 #include "scenes/forest_scenery.h"
+#include "scenes/log_overlay.h"
 #include "scenes/main_scene.h"
 #include "scenes/menu_backdrop.h"
 #include "scenes/model_builder.h"
@@ -219,6 +220,7 @@ void buildMainMenuScene(tl::World& world) {
 
     // Over everything else: each back press opens another exit dialog here.
     addBackKeyDialogs(world, root, ExitDialogKind::MainMenu);
+    addLogOverlay(world);
 }
 
 }  // namespace scenes

@@ -20,6 +20,7 @@
 #include "runner/run_stats.h"
 #include "runner/visual_handler.h"
 #include "scenes/characters.h"
+#include "scenes/log_overlay.h"
 #include "scenes/model_builder.h"
 #include "scenes/palette.h"
 #include "scenes/runner_screens.h"
@@ -172,6 +173,7 @@ void buildMainScene(tl::World& world) {
     shifter.movedChildren = {tl::Ref<tl::Object>(scenery)};
     world.create("Run Stats").add<RunStats>();
     buildRunnerScreens(world, manager);
+    addLogOverlay(world);
 }
 
 }  // namespace scenes

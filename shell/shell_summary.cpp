@@ -1,5 +1,8 @@
 #include "shell/shell_summary.h"
 
+#include <algorithm>
+
+#include "devtools/console_log_handler.h"
 #include "levelmode/check_point_collector_manager.h"
 #include "levelmode/game_controller.h"
 #include "levelmode/parking_handler.h"
@@ -218,6 +221,12 @@ void addShellSummaryFields(tl::World& world) {
     addSelectionFields(world);
     addLevelFields(world);
     addResultFields(world);
+    s.addField("log_lines", [&world] {
+        const ConsoleLogHandler* overlay = world.findFirst<ConsoleLogHandler>();
+        const tl::Text* label = overlay ? overlay->textBox.get() : nullptr;
+        const std::string text = label ? label->text() : std::string();
+        return SummaryValue(int(std::count(text.begin(), text.end(), '\n')));
+    });
 }
 
 }  // namespace AdsPackage
