@@ -1,5 +1,6 @@
 #include "scenes/main_scene.h"
 
+#include "devtools/blocking_ray_testing.h"
 #include "frontend/character_manager.h"
 #include "platform/audio/audio_player.h"
 #include "platform/core/world.h"
@@ -30,6 +31,7 @@
 #include "services/coin_manager.h"
 #include "services/score_manager.h"
 #include "services/sound_manager.h"
+#include "shell/dev_settings.h"
 
 namespace scenes {
 
@@ -174,6 +176,9 @@ void buildMainScene(tl::World& world) {
     world.create("Run Stats").add<RunStats>();
     buildRunnerScreens(world, manager);
     addLogOverlay(world);
+    // Under --dev the carrier shows where the look-ahead ray points.
+    if (AdsPackage::DevSettings::developerTools())
+        carrier.add<BlockingRayTesting>().distance = 3.0f;
 }
 
 }  // namespace scenes
