@@ -340,6 +340,33 @@ TEST_F(GlFixtureScene, ParticlesAreDrawnAsFacingSquaresInTheirColour) {
     EXPECT_EQ(pixelAt(*pic, {3, 0, 0}).r, 255);
 }
 
+// A debugging line shows in the frame it was drawn for, over the floor, and costs no draw
+// call once nobody draws it.
+TEST_F(GlFixtureScene, ADebugLineIsDrawnInItsColourForOneFrame) {
+    World& w = *world_;
+    const Vec3 from{-3, 0.5f, 0}, to{3, 0.5f, 0};
+    w.graphics().drawLine(from, to, Color(0, 0, 1, 1));
+    w.frame();
+    const int withLine = w.graphics().drawCalls();
+    std::optional<Picture> pic = w.graphics().capture(*camera_, 320, 240);
+    ASSERT_TRUE(pic);
+    int blue = 0;
+    const Vec3 mid = camera_->worldToScreen({0, 0.5f, 0});
+    for (int dy = -2; dy <= 2; ++dy) {
+        const Picture::Rgba p = pic->pixel(int(mid.x), int(mid.y) + dy);
+        blue += p.b > 200 && p.r < 60 && p.g < 60 ? 1 : 0;
+    }
+    EXPECT_GT(blue, 0) << "the line crosses the middle of the view";
+
+    w.frame();
+    EXPECT_TRUE(w.graphics().debugLines().empty());
+    EXPECT_EQ(w.graphics().drawCalls(), withLine - 1);
+    std::optional<Picture> after = w.graphics().capture(*camera_, 320, 240);
+    ASSERT_TRUE(after);
+    for (int dy = -2; dy <= 2; ++dy)
+        EXPECT_EQ(after->pixel(int(mid.x), int(mid.y) + dy).r, 255) << "plain floor again";
+}
+
 namespace {
 
 // One lit ball in the fixture scene, for the surface numbers of the lit shader: the points
