@@ -125,6 +125,8 @@ std::string usageText() {
                       (YYYY-MM-DDThh:mm[:ss[.fraction]] then Z or +hh:mm/-hh:mm); it moves
                       on with the run's real clock, and local time keeps that UTC offset
   --verbose           debug log lines on standard error too
+  --shots DIR         folder of the developer camera's pictures (default: the pictures
+                      folder's "Trunk Line")
   --help              this text
 )";
 }
@@ -205,6 +207,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!o.clock)
                 r.error = "bad value for --clock: " + tl::logQuote(v) +
                           " (YYYY-MM-DDThh:mm[:ss[.fraction]] then Z or +hh:mm, a real date)";
+        } else if (a == "--shots") {
+            if (!value(o.shotsFolder)) return r;
+            if (o.shotsFolder.empty()) r.error = "--shots needs a folder";
         } else {
             r.error = "unknown option " + tl::logQuote(a);
         }

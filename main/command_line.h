@@ -37,6 +37,7 @@ struct CommandLine {
     std::optional<ClockStart> clock;  // empty: the machine's clock and zone
     bool verbose = false;
     bool help = false;
+    std::string shotsFolder;  // empty: the pictures folder's "Trunk Line"
 };
 
 struct ParseResult {

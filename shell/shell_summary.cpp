@@ -1,5 +1,7 @@
 #include "shell/shell_summary.h"
 
+#include "devtools/screen_shot_script.h"
+#include "devtools/shots_folder.h"
 #include "levelmode/check_point_collector_manager.h"
 #include "levelmode/game_controller.h"
 #include "levelmode/parking_handler.h"
@@ -218,6 +220,13 @@ void addShellSummaryFields(tl::World& world) {
     addSelectionFields(world);
     addLevelFields(world);
     addResultFields(world);
+    // The screenshot camera: the number of the last picture and the files of this run.
+    s.addField("image_name", [&world] {
+        return SummaryValue(
+            std::int64_t(world.prefs().getInt(Utilities::ScreenShotScript::IMAGE_NAME, 0)));
+    });
+    s.addField("shots",
+               [] { return SummaryValue(std::int64_t(Utilities::ShotsFolder::written())); });
 }
 
 }  // namespace AdsPackage
