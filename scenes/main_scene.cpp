@@ -20,6 +20,7 @@
 #include "runner/run_stats.h"
 #include "runner/visual_handler.h"
 #include "scenes/characters.h"
+#include "scenes/developer_camera.h"
 #include "scenes/model_builder.h"
 #include "scenes/palette.h"
 #include "scenes/runner_screens.h"
@@ -150,6 +151,7 @@ void buildMainScene(tl::World& world) {
     follow.playerController = tl::Ref<PlayerController>(player);
     follow.colors = backgroundColours();
     tl::Object& sky = buildSky(world, cameraObject);
+    addDeveloperCamera(cameraObject);
 
     // Pace and colour.
     auto& pace = world.create("Pace").add<AnimalSpeedHandler>();
