@@ -237,6 +237,8 @@ int runApp(const std::vector<std::string>& args, const AppHooks& hooks, std::ost
         clock.setFixedUtcOffset(cl.clock->utcOffset);
         clock.followElapsed(cl.clock->utc, [&world] { return world.clock().realTime(); });
     }
+    world.app().setDeveloperMode(cl.dev);
+    world.app().setTestBuild(cl.testBuild);
     // Checked once at start: a folder that cannot take pictures is one error line, and the
     // run goes on without captures.
     if (!cl.shotsFolder.empty()) AdsPackage::Utilities::ShotsFolder::use(cl.shotsFolder);

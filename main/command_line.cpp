@@ -125,6 +125,8 @@ std::string usageText() {
                       (YYYY-MM-DDThh:mm[:ss[.fraction]] then Z or +hh:mm/-hh:mm); it moves
                       on with the run's real clock, and local time keeps that UTC offset
   --verbose           debug log lines on standard error too
+  --dev               developer tools: screenshot camera, log overlay (` key), ray probe
+  --test-build        run as a test build: the main menu's test panel, ads in test mode
   --shots DIR         folder of the developer camera's pictures (default: the pictures
                       folder's "Trunk Line")
   --help              this text
@@ -158,6 +160,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.verbose = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--dev") {
+            o.dev = true;
+        } else if (a == "--test-build") {
+            o.testBuild = true;
         } else if (a == "--scene") {
             if (!value(o.scene)) return r;
             if (o.scene.empty()) r.error = "--scene needs a name";

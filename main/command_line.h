@@ -36,6 +36,8 @@ struct CommandLine {
     std::string fontPath;
     std::optional<ClockStart> clock;  // empty: the machine's clock and zone
     bool verbose = false;
+    bool dev = false;        // developer tools in the scenes that have them
+    bool testBuild = false;  // this run is a test build, whatever the settings asset says
     bool help = false;
     std::string shotsFolder;  // empty: the pictures folder's "Trunk Line"
 };

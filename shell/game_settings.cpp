@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/app/app.h"
 #include "platform/audio/clip_library.h"
 #include "platform/core/class_state.h"
 #include "platform/core/log.h"
@@ -109,7 +110,8 @@ std::shared_ptr<tl::AudioClip> GameSettings::getUnSuccessfulEventSound() {
     return resolve(s.unsuccessfulEventSound, s.unsuccessfulEventSoundName_);
 }
 bool GameSettings::getIsTestBuild() {
-    return Instance().isTestBuild;
+    // --test-build marks one run without writing the asset.
+    return Instance().isTestBuild || tl::World::current().app().isTestBuild();
 }
 bool GameSettings::getIsShowUiAnimation() {
     return Instance().showUIAnimation();

@@ -47,6 +47,10 @@ class App {
     bool isTestBuild() const { return testBuild_; }
     void setTestBuild(bool testBuild) { testBuild_ = testBuild; }
 
+    // Developer tools are wanted for this run (the game decides which ones and where).
+    bool developerMode() const { return developerMode_; }
+    void setDeveloperMode(bool on) { developerMode_ = on; }
+
     WallClock& clock() { return clock_; }
     const WallClock& clock() const { return clock_; }
 
@@ -60,6 +64,7 @@ class App {
     std::string identifier_ = "com.example.app";
     int targetFrameRate_ = 60;
     bool testBuild_ = false;
+    bool developerMode_ = false;
     WallClock clock_;
 };
 

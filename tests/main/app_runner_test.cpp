@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "platform/core/world.h"
+#include "shell/dev_settings.h"
+#include "shell/game_settings.h"
 
 namespace fs = std::filesystem;
 using namespace tl;
@@ -71,6 +73,28 @@ TEST_F(AppRunnerTest, RunsTheFirstSceneForTheGivenFramesAndPrintsTheSummary) {
     EXPECT_NE(s.find("\"frames\":12"), std::string::npos) << s;
     EXPECT_NE(s.find("\"game_seconds\":0.2"), std::string::npos) << s;
     EXPECT_EQ(std::count(s.begin(), s.end(), '\n'), 1);
+}
+
+// --dev and --test-build reach the scenes for this run; the settings asset keeps its value.
+TEST_F(AppRunnerTest, DevAndTestBuildSwitchesReachTheScenesForThisRunOnly) {
+    struct Seen {
+        bool dev = true, testBuild = true, assetTestBuild = true;
+    } seen;
+    hooks_.registerScenes = [&seen](SceneRegistry& scenes) {
+        scenes.add("Alpha", [&seen](World&) {
+            seen.dev = AdsPackage::DevSettings::developerTools();
+            seen.testBuild = AdsPackage::DevSettings::testBuild();
+            seen.assetTestBuild = AdsPackage::GameSettings::Instance().isTestBuild;
+        });
+    };
+    ASSERT_EQ(run({"--headless", "--frames", "1"}), 0);
+    EXPECT_FALSE(seen.dev);
+    EXPECT_FALSE(seen.testBuild);
+
+    ASSERT_EQ(run({"--headless", "--frames", "1", "--dev", "--test-build"}), 0);
+    EXPECT_TRUE(seen.dev);
+    EXPECT_TRUE(seen.testBuild);
+    EXPECT_FALSE(seen.assetTestBuild);
 }
 
 TEST_F(AppRunnerTest, SecondsFollowTheFrameRateHeadless) {

@@ -10,10 +10,11 @@ using trunkline::parseCommandLine;
 
 TEST(CommandLine, ParsesEveryOption) {
     const auto r = parseCommandLine(
-        {"--scene",   "Main",   "--headless", "--frames",     "10",      "--seconds",
-         "2.5",       "--fps",  "30",         "--seed",       "99",      "--prefs",
-         "/tmp/p.db", "--size", "1280x720",   "--ads",        "skipped", "--autoplay",
-         "--input",   "in.txt", "--summary",  "--screenshot", "s.png",   "--verbose"});
+        {"--scene",   "Main",        "--headless", "--frames",     "10",      "--seconds",
+         "2.5",       "--fps",       "30",         "--seed",       "99",      "--prefs",
+         "/tmp/p.db", "--size",      "1280x720",   "--ads",        "skipped", "--autoplay",
+         "--input",   "in.txt",      "--summary",  "--screenshot", "s.png",   "--verbose",
+         "--dev",     "--test-build"});
     ASSERT_EQ(r.error, "");
     const auto& o = r.options;
     EXPECT_EQ(o.scene, "Main");
@@ -27,6 +28,7 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_EQ(o.height, 720);
     EXPECT_EQ(o.ads, "skipped");
     EXPECT_TRUE(o.autoplay && o.summary && o.verbose);
+    EXPECT_TRUE(o.dev && o.testBuild);
     EXPECT_EQ(o.inputFile, "in.txt");
     EXPECT_EQ(o.screenshotPath, "s.png");
 }
@@ -39,6 +41,7 @@ TEST(CommandLine, DefaultsWhenEmpty) {
     EXPECT_EQ(r.options.height, 1080);
     EXPECT_EQ(r.options.ads, "finished");
     EXPECT_FALSE(r.options.frames.has_value());
+    EXPECT_FALSE(r.options.dev || r.options.testBuild);
 }
 
 TEST(CommandLine, RejectsBadValuesAndUnknownOptions) {

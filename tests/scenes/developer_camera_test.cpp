@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "devtools/dev_switch.h"
 #include "devtools/screen_shot_script.h"
 #include "main/build_list.h"
+#include "platform/app/app.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/graphics.h"
@@ -19,7 +19,7 @@ class DeveloperCamera : public ::testing::TestWithParam<const char*> {
   protected:
     DeveloperCamera() { trunkline::registerScenes(w.scenes()); }
     ScreenShotScript* toolOnMainCamera(bool devTools) {
-        DevSwitch::set(devTools);
+        w.app().setDeveloperMode(devTools);
         EXPECT_TRUE(w.loadSceneNow(GetParam()));
         w.frame();
         const tl::Camera* camera = w.graphics().mainCamera();
