@@ -25,6 +25,10 @@ constexpr int kLargestCaptureSide = 16384;
 }  // namespace
 
 void ScreenShotScript::onStart() {
+    // Mouse look goes on from the pitch the scene gave the camera.
+    float pitch = object().localEulerAngles().x;
+    if (pitch > 180) pitch -= 360;
+    rotationY_ = std::clamp(-pitch, minimumY_, maximumY_);
     imageName_ = world().prefs().getInt(IMAGE_NAME, 0);
     if (imageName_ < 0) {
         tl::logError("ScreenShotScript: \"ImageName\" holds " + std::to_string(imageName_) +

@@ -101,21 +101,35 @@ TEST_F(ScreenShotCamera, KeysFlyAlongTheCamerasOwnAxesAtMoveSpeed) {
 
 TEST_F(ScreenShotCamera, MouseTurnsYawFreelyAndPitchWithinSixtyDegrees) {
     tool.AllowMovement = true;
+    w.input().queueMove({500, 300});  // where the pointer comes in: no turn
+    w.frame();
+    EXPECT_NEAR(eye.localEulerAngles().y, 0, 1e-3f);
     // 30 pixels right make 3 units of "Mouse X": 45 degrees of yaw.
-    w.input().queueMove({30, 0});
+    w.input().queueMove({530, 300});
     w.frame();
     EXPECT_NEAR(eye.localEulerAngles().y, 45, 1e-3f);
     // 100 pixels up would be 150 degrees of pitch; it stops at 60 (looking up is -x).
-    w.input().queueMove({30, 100});
+    w.input().queueMove({530, 400});
     w.frame();
     EXPECT_NEAR(eye.localEulerAngles().x, 300, 1e-3f);
     EXPECT_NEAR(eye.localEulerAngles().y, 45, 1e-3f);
 }
 
+TEST_F(ScreenShotCamera, FlyingKeepsTheViewTheSceneGaveTheCamera) {
+    tl::Object& tilted = w.create("Tilted Camera");
+    tilted.setLocalEulerAngles({20, 30, 0});  // looking down a little
+    tilted.add<ScreenShotScript>().AllowMovement = true;
+    w.runFrames(3);
+    EXPECT_NEAR(tilted.localEulerAngles().x, 20, 1e-3f);
+    EXPECT_NEAR(tilted.localEulerAngles().y, 30, 1e-3f);
+}
+
 TEST_F(ScreenShotCamera, MouseXAloneTurnsAboutTheCamerasOwnUp) {
     tool.AllowMovement = true;
     tool.axes = RotationAxes::MouseX;
-    w.input().queueMove({20, 50});
+    w.input().queueMove({500, 300});
+    w.frame();
+    w.input().queueMove({520, 350});
     w.frame();
     EXPECT_NEAR(eye.localEulerAngles().y, 30, 1e-3f);
     EXPECT_NEAR(eye.localEulerAngles().x, 0, 1e-3f);
