@@ -66,9 +66,10 @@ class ShotRun : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir_); }
     int run(std::vector<std::string> args) {
-        args.insert(args.end(), {"--scene", "Shots", "--size", "160x120", "--seconds", "20",
-                                 "--input", (dir_ / "shoot.txt").string(), "--summary", "--prefs",
-                                 (dir_ / "prefs.sqlite3").string()});
+        // Defaults first: a --scene of the test's own comes later and wins.
+        args.insert(args.begin(), {"--scene", "Shots", "--size", "160x120", "--seconds", "20",
+                                   "--input", (dir_ / "shoot.txt").string(), "--summary", "--prefs",
+                                   (dir_ / "prefs.sqlite3").string()});
         out_.str("");
         err_.str("");
         return trunkline::runApp(args, hooks_, out_, err_);
@@ -116,6 +117,22 @@ TEST_F(ShotRun, AMissingShotsFolderIsMade) {
     ASSERT_EQ(run({"--shots", shots.string()}), 0) << err_.str();
     requireWindow();
     EXPECT_TRUE(fs::exists(shots / "Image 1.png"));
+}
+
+// The game's own scenes carry the camera under --dev only.
+TEST_F(ShotRun, TheMainMenuTakesPicturesUnderDevOnly) {
+    hooks_.registerScenes = trunkline::registerScenes;
+    const fs::path shots = dir_ / "shots";
+    ASSERT_EQ(run({"--shots", shots.string(), "--scene", "MainMenu"}), 0) << err_.str();
+    requireWindow();
+    EXPECT_EQ(field("shots"), 0) << out_.str();
+    EXPECT_FALSE(fs::exists(shots / "Image 1.png"));
+
+    ASSERT_EQ(run({"--shots", shots.string(), "--scene", "MainMenu", "--dev"}), 0) << err_.str();
+    EXPECT_EQ(field("shots"), 1) << out_.str();
+    EXPECT_EQ(field("image_name"), 1) << out_.str();
+    EXPECT_EQ(pngSize(shots / "Image 1.png"), (std::pair{640, 480}))
+        << "four times the screen of 160x120";
 }
 
 struct BadFolderCase {
