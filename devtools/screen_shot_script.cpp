@@ -95,7 +95,8 @@ void ScreenShotScript::onFrame() {
         releaseCaptureHold();
         CurrentTime += w.clock().deltaTime();
         tl::logDebug("Current time " + std::to_string(CurrentTime));
-        if (1.0 / double(VideoRecordingFPS) < double(CurrentTime)) {
+        // A rate of 0 or less records nothing (rather than a picture every frame).
+        if (VideoRecordingFPS > 0 && 1.0 / double(VideoRecordingFPS) < double(CurrentTime)) {
             CurrentTime = 0;
             captureHold_ = true;
             scaleBeforeHold_ = w.clock().timeScale();
@@ -174,8 +175,9 @@ void ScreenShotScript::MoveCamera() {
     }
 
     const float scroll = input.axis("Mouse ScrollWheel");
-    tl::logDebug("Zoom Value " + std::to_string(scroll));
     if (scroll != 0) {
+        // Only a turn of the wheel: a line every frame would bury the log overlay.
+        tl::logDebug("Zoom Value " + std::to_string(scroll));
         ZoomAmount = std::clamp(ZoomAmount + scroll, -MaxZoom, MaxZoom);
         const float distance = std::min(std::abs(scroll), MaxZoom - std::abs(ZoomAmount));
         self.translate(self.forward() * (distance * ZoomSpeed * (scroll > 0 ? 1.0f : -1.0f)));

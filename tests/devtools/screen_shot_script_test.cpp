@@ -219,3 +219,14 @@ TEST_F(ScreenShotCamera, RecordingStartsAndStopsWhilePaused) {
     EXPECT_FALSE(tool.recording());
     EXPECT_EQ(w.clock().timeScale(), 0) << "still paused";
 }
+
+TEST_F(ScreenShotCamera, ARateOfZeroOrLessRecordsNothing) {
+    for (float rate : {0.0f, -12.0f}) {
+        tool.VideoRecordingFPS = rate;
+        tapKey(tl::Key::I);
+        w.runFrames(60);
+        tapKey(tl::Key::O);
+        EXPECT_EQ(tool.imageNumber(), 0) << rate;
+        EXPECT_EQ(w.clock().timeScale(), 1) << rate;
+    }
+}
