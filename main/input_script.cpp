@@ -1,9 +1,11 @@
 #include "main/input_script.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <unordered_map>
 
@@ -27,11 +29,27 @@ bool parseFloat(const std::string& text, float& out) {
     return true;
 }
 
-std::vector<std::string> words(const std::string& line) {
-    std::istringstream in(line);
+// Words split at blanks; double quotes keep blanks inside a word ("Coins Gift", or
+// ?"Coins Gift"). An unclosed quote gives nothing.
+std::optional<std::vector<std::string>> words(const std::string& line) {
     std::vector<std::string> out;
     std::string w;
-    while (in >> w) out.push_back(w);
+    bool inWord = false, quoted = false;
+    for (const char c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if (!quoted && std::isspace(static_cast<unsigned char>(c))) {
+            if (inWord) out.push_back(std::move(w));
+            w.clear();
+            inWord = false;
+        } else {
+            w += c;
+            inWord = true;
+        }
+    }
+    if (quoted) return std::nullopt;
+    if (inWord) out.push_back(std::move(w));
     return out;
 }
 
@@ -57,8 +75,7 @@ ScriptParse parseInputScript(std::istream& in) {
         ++number;
         const auto hash = raw.find('#');
         const std::string line = hash == std::string::npos ? raw : raw.substr(0, hash);
-        const auto w = words(line);
-        if (w.empty()) continue;
+        const auto split = words(line);
         auto fail = [&](const std::string& why) {
             result.error = "line " + std::to_string(number) + ": " + why;
             result.lines.clear();
@@ -66,6 +83,9 @@ ScriptParse parseInputScript(std::istream& in) {
             result.names.assign(1, "");
             return result;
         };
+        if (!split) return fail("unclosed quote");
+        const std::vector<std::string>& w = *split;
+        if (w.empty()) continue;
         ScriptLine s;
         s.lineNumber = number;
         const std::string& when = w[0];

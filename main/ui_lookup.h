@@ -1,5 +1,6 @@
 #pragma once
-// Finding UI elements by object name, for input scripts and tests.
+// Finding UI elements by object name (or an immediate-mode button by its caption), for input
+// scripts and tests.
 #include <optional>
 #include <string>
 

@@ -16,6 +16,7 @@
 #include "platform/ui/ui_rect.h"
 #include "scenes/developer_camera.h"
 #include "scenes/forest_scenery.h"
+#include "scenes/log_overlay.h"
 #include "scenes/model_builder.h"
 #include "scenes/palette.h"
 #include "scenes/runner_services.h"
@@ -136,6 +137,7 @@ void buildCharacterSelectionScene(tl::World& world) {
     scroller.originalRotation = {0, 180, 0};
 
     buildScreen(world, scroller);
+    addLogOverlay(world);
 }
 
 }  // namespace scenes

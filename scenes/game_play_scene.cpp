@@ -32,6 +32,7 @@
 #include "scenes/forest_scenery.h"
 #include "scenes/level_selection_scene.h"
 #include "scenes/levels.h"
+#include "scenes/log_overlay.h"
 #include "scenes/model_builder.h"
 #include "scenes/palette.h"
 #include "scenes/shell_services.h"
@@ -335,6 +336,7 @@ void addGamePlaySteps(tl::SceneSteps& steps) {
     steps.add([build](tl::World& world) {
         if (tl::Object* screen = build->screen.get())
             addBackKeyDialogs(world, *screen, ExitDialogKind::GamePlay);
+        addLogOverlay(world);
     });
 }
 

@@ -20,6 +20,7 @@
 #include "scenes/developer_camera.h"
 #include "scenes/exit_dialog.h"
 #include "scenes/forest_scenery.h"
+#include "scenes/log_overlay.h"
 #include "scenes/main_scene.h"
 #include "scenes/menu_backdrop.h"
 #include "scenes/model_builder.h"
@@ -221,6 +222,7 @@ void buildMainMenuScene(tl::World& world) {
 
     // Over everything else: each back press opens another exit dialog here.
     addBackKeyDialogs(world, root, ExitDialogKind::MainMenu);
+    addLogOverlay(world);
 }
 
 }  // namespace scenes

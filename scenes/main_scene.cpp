@@ -1,5 +1,6 @@
 #include "scenes/main_scene.h"
 
+#include "devtools/blocking_ray_testing.h"
 #include "frontend/character_manager.h"
 #include "platform/audio/audio_player.h"
 #include "platform/core/world.h"
@@ -21,6 +22,7 @@
 #include "runner/visual_handler.h"
 #include "scenes/characters.h"
 #include "scenes/developer_camera.h"
+#include "scenes/log_overlay.h"
 #include "scenes/model_builder.h"
 #include "scenes/palette.h"
 #include "scenes/runner_screens.h"
@@ -30,6 +32,7 @@
 #include "services/coin_manager.h"
 #include "services/score_manager.h"
 #include "services/sound_manager.h"
+#include "shell/dev_settings.h"
 
 namespace scenes {
 
@@ -174,6 +177,10 @@ void buildMainScene(tl::World& world) {
     shifter.movedChildren = {tl::Ref<tl::Object>(scenery)};
     world.create("Run Stats").add<RunStats>();
     buildRunnerScreens(world, manager);
+    addLogOverlay(world);
+    // Under --dev the carrier shows where the look-ahead ray points.
+    if (AdsPackage::DevSettings::developerTools())
+        carrier.add<BlockingRayTesting>().distance = 3.0f;
 }
 
 }  // namespace scenes

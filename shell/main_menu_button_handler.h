@@ -24,6 +24,18 @@ class MainMenuButtonHandler : public tl::ComponentOf<MainMenuButtonHandler> {
     void rateUsButtonPressed();
     // The menu's motion switch: panels and dialogs slide in, or simply appear.
     void toggleUiAnimation();
+
+    // The test panel's three buttons, shown in a test build only.
+    static constexpr const char* kDeletePrefLabel = "Delete Pref";
+    static constexpr const char* kCoinsGiftLabel = "Coins Gift";
+    static constexpr const char* kUnlockLevelsLabel = "Unlock Levels";
+    static constexpr int kCoinsGift = 1000000;
+    void deletePrefs();
+    void giftCoins();
+    void unlockLevels();
+
+  protected:
+    void onGui(tl::Gui& gui) override;
 };
 
 }  // namespace AdsPackage

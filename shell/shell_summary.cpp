@@ -1,5 +1,8 @@
 #include "shell/shell_summary.h"
 
+#include <algorithm>
+
+#include "devtools/console_log_handler.h"
 #include "devtools/screen_shot_script.h"
 #include "devtools/shots_folder.h"
 #include "levelmode/check_point_collector_manager.h"
@@ -227,6 +230,12 @@ void addShellSummaryFields(tl::World& world) {
     });
     s.addField("shots",
                [] { return SummaryValue(std::int64_t(Utilities::ShotsFolder::written())); });
+    s.addField("log_lines", [&world] {
+        const ConsoleLogHandler* overlay = world.findFirst<ConsoleLogHandler>();
+        const tl::Text* label = overlay ? overlay->textBox.get() : nullptr;
+        const std::string text = label ? label->text() : std::string();
+        return SummaryValue(int(std::count(text.begin(), text.end(), '\n')));
+    });
 }
 
 }  // namespace AdsPackage

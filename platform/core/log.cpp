@@ -1,13 +1,48 @@
 #include "platform/core/log.h"
 
+#include <cxxabi.h>
+#include <execinfo.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 namespace tl {
 
 namespace {
 constexpr std::size_t kRecentLimit = 2000;
+constexpr int kTraceFrames = 12;
+
+// "module(mangled+0x12) [0x...]" becomes "demangled+0x12"; anything else stays as it is.
+std::string readableFrame(const char* symbol) {
+    std::string text(symbol);
+    const auto open = text.find('(');
+    const auto plus = text.find('+', open == std::string::npos ? 0 : open);
+    if (open == std::string::npos || plus == std::string::npos || plus == open + 1) return text;
+    const std::string mangled = text.substr(open + 1, plus - open - 1);
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status), std::free);
+    const auto close = text.find(')', plus);
+    const std::string offset = text.substr(plus, close == std::string::npos ? 0 : close - plus);
+    return (status == 0 && name ? std::string(name.get()) : mangled) + offset;
 }
+
+// A short symbolised backtrace of the caller, one frame a line, the log's own frames left out.
+std::string backtraceText() {
+    void* frames[kTraceFrames + 3];
+    const int n = ::backtrace(frames, kTraceFrames + 3);
+    std::unique_ptr<char*, void (*)(void*)> symbols(::backtrace_symbols(frames, n), std::free);
+    if (!symbols) return {};
+    std::string out;
+    for (int i = 3; i < n; ++i) {  // backtraceText, Log::write, the log helper
+        if (!out.empty()) out += '\n';
+        out += readableFrame(symbols.get()[i]);
+    }
+    return out;
+}
+}  // namespace
 
 const char* logLevelName(LogLevel level) {
     switch (level) {
@@ -30,6 +65,10 @@ void Log::write(LogLevel level, std::string message, std::string stackTrace) {
     if (toStderr) {
         std::fprintf(stderr, "[%s] %s\n", logLevelName(level), message.c_str());
     }
+    // Errors carry where they came from, for whoever listens (an on-screen log).
+    if (stackTrace.empty() && !listeners_.empty() &&
+        (level == LogLevel::Error || level == LogLevel::Exception))
+        stackTrace = backtraceText();
     LogLine line{level, std::move(message), std::move(stackTrace)};
     if (recent_.size() >= kRecentLimit)
         recent_.erase(recent_.begin(), recent_.begin() + kRecentLimit / 2);

@@ -15,7 +15,8 @@ const char* logLevelName(LogLevel level);
 struct LogLine {
     LogLevel level = LogLevel::Debug;
     std::string message;
-    std::string stackTrace;  // empty unless the writer gave one
+    // The writer's, or for errors and exceptions heard by a listener, a short backtrace.
+    std::string stackTrace;
 };
 
 class Log {

@@ -16,12 +16,12 @@ namespace {
 
 // Canonical names in enum order.
 constexpr const char* kKeyNames[] = {
-    "None", "Escape", "Space", "Return", "Backspace", "Tab", "Left", "Right", "Up", "Down",
-    "A",    "B",      "C",     "D",      "E",         "F",   "G",    "H",     "I",  "J",
-    "K",    "L",      "M",     "N",      "O",         "P",   "Q",    "R",     "S",  "T",
-    "U",    "V",      "W",     "X",      "Y",         "Z",   "0",    "1",     "2",  "3",
-    "4",    "5",      "6",     "7",      "8",         "9",   "F1",   "F2",    "F3", "F4",
-    "F5",   "F6",     "F7",    "F8",     "F9",        "F10", "F11",  "F12",
+    "None", "Escape", "Space", "Return", "Backspace", "Tab", "Left", "Right", "Up",        "Down",
+    "A",    "B",      "C",     "D",      "E",         "F",   "G",    "H",     "I",         "J",
+    "K",    "L",      "M",     "N",      "O",         "P",   "Q",    "R",     "S",         "T",
+    "U",    "V",      "W",     "X",      "Y",         "Z",   "0",    "1",     "2",         "3",
+    "4",    "5",      "6",     "7",      "8",         "9",   "F1",   "F2",    "F3",        "F4",
+    "F5",   "F6",     "F7",    "F8",     "F9",        "F10", "F11",  "F12",   "Backquote",
 };
 static_assert(std::size(kKeyNames) == kKeyCount, "one name per key");
 
@@ -32,7 +32,7 @@ struct KeyAlias {
 constexpr KeyAlias kAliases[] = {
     {"esc", Key::Escape},     {"back", Key::Escape},      {"enter", Key::Return},
     {"leftarrow", Key::Left}, {"rightarrow", Key::Right}, {"uparrow", Key::Up},
-    {"downarrow", Key::Down},
+    {"downarrow", Key::Down}, {"`", Key::Backquote},      {"grave", Key::Backquote},
 };
 
 std::string lowerTrimmed(const std::string& text) {

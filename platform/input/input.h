@@ -36,10 +36,11 @@ enum class Key {
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
     Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Backquote,
 };
 // clang-format on
 
-inline constexpr int kKeyCount = static_cast<int>(Key::F12) + 1;
+inline constexpr int kKeyCount = static_cast<int>(Key::Backquote) + 1;
 
 // "Escape", "Space", "A", "1", "F5", ... (case-insensitive); Key::None when unknown.
 // Also accepted: "Esc"/"Back" (Escape), "Enter" (Return), "Digit1" (1), "LeftArrow" (Left).

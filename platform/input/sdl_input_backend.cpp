@@ -72,6 +72,8 @@ Key SdlInputBackend::keyFromSdl(int code) {
             return Key::Up;
         case SDLK_DOWN:
             return Key::Down;
+        case SDLK_BACKQUOTE:
+            return Key::Backquote;
         default:
             return Key::None;
     }

@@ -143,7 +143,14 @@ void Graphics::updateVisibility() {
     }
 }
 
+void Graphics::drawLine(const Vec3& from, const Vec3& to, const Color& color) {
+    pendingLines_.push_back({from, to, color});
+}
+
 void Graphics::render() {
+    // This frame's lines are shown now and gone by the next one.
+    shownLines_.swap(pendingLines_);
+    pendingLines_.clear();
     if (!backend_) return;
     backend_->beginFrame(*this);
     backend_->drawScene(*this);

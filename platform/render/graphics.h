@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/core/math.h"
 #include "platform/core/ref.h"
 #include "platform/render/frustum.h"
 #include "platform/render/lighting.h"
@@ -20,6 +21,11 @@ class Object;
 class Camera;
 class Renderer;
 class ParticleEffect;
+
+struct DebugLine {
+    Vec3 from, to;
+    Color color;
+};
 
 class Graphics {
   public:
@@ -53,6 +59,12 @@ class Graphics {
     void setBackend(std::unique_ptr<RenderBackend> backend) { backend_ = std::move(backend); }
     RenderBackend* backend() const { return backend_.get(); }
     bool headless() const { return !backend_; }
+    // A debugging line in world space, drawn over the scene in the next rendered frame only
+    // (call it every frame to keep it). A frame without lines costs nothing.
+    void drawLine(const Vec3& from, const Vec3& to, const Color& color);
+    // The lines of the last rendered frame (headless too).
+    const std::vector<DebugLine>& debugLines() const { return shownLines_; }
+
     // A picture of what the camera sees; std::nullopt headless or on a bad size.
     std::optional<Picture> capture(const Camera& camera, int width, int height);
     int drawCalls() const { return backend_ ? backend_->drawCalls() : 0; }
@@ -69,6 +81,8 @@ class Graphics {
     std::vector<Renderer*> renderersSeenBy(const Camera& camera) const;
 
   private:
+    std::vector<DebugLine> pendingLines_, shownLines_;
+
     friend class Camera;
     friend class Renderer;
     friend class ParticleEffect;

@@ -17,6 +17,7 @@
 #include "platform/ui/gui.h"
 #include "platform/ui/image.h"
 #include "platform/ui/picture_textures.h"
+#include "platform/ui/rich_text.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -252,14 +253,38 @@ float fontPixels(const Text& text) {
     return float(text.fontSize()) * (std::isfinite(scale) && scale > 0 ? scale : 1.0f);
 }
 
+// One laid-out line in its colours: the spans of the rich text that fall inside it.
+void drawLine(ImDrawList& dl, const FontCache::Face& face, float pixels, ImVec2 at,
+              const Line& line, const RichText& rich, const Color& alpha) {
+    const std::size_t from = std::size_t(line.begin - rich.plain.data());
+    const std::size_t to = std::size_t(line.end - rich.plain.data());
+    for (const RichText::Span& span : rich.spans) {
+        const std::size_t b = std::max(from, span.begin), e = std::min(to, span.end);
+        if (b >= e) continue;
+        const char* pb = rich.plain.data() + b;
+        const char* pe = rich.plain.data() + e;
+        Color c = span.color;
+        c.a *= alpha.a;
+        const ImU32 col = toImColor(c);
+        dl.AddText(face.font, pixels, at, col, pb, pe);
+        if (face.fakeBold) dl.AddText(face.font, pixels, {at.x + 1, at.y}, col, pb, pe);
+        at.x += face.font->CalcTextSizeA(pixels, FLT_MAX, 0, pb, pe).x;
+    }
+}
+
 void drawText(ImDrawList& dl, const Text& text, const Box& box, const FontCache& fonts) {
     const Color color = text.drawColor();
     if (color.a <= 0 || text.text().empty()) return;
     const float pixels = fontPixels(text);
     const FontCache::Face face = fonts.face(pixels, text.bold());
     if (!face.font) return;
-    const ImU32 col = toImColor(color);
-    const std::vector<Line> lines = layoutLines(*face.font, pixels, text.text(), box.width());
+    // Plain text is one span of the label's colour; the label's alpha fades every span.
+    const Color opaque{color.r, color.g, color.b, 1};
+    const RichText rich = text.richText()
+                              ? parseRichText(text.text(), opaque)
+                              : RichText{text.text(), {{0, text.text().size(), opaque}}};
+    const Color alpha{1, 1, 1, color.a};
+    const std::vector<Line> lines = layoutLines(*face.font, pixels, rich.plain, box.width());
 
     const int a = int(text.alignment());
     const int column = a % 3;  // left, centre, right
@@ -268,18 +293,18 @@ void drawText(ImDrawList& dl, const Text& text, const Box& box, const FontCache&
     float y = box.min.y;
     if (row == 1) y = box.min.y + (box.height() - total) * 0.5f;
     if (row == 2) y = box.max.y - total;
+    // A rich label (a log, a console) keeps to its box: lines that run over are cut off.
+    if (text.richText()) dl.PushClipRect(box.min, box.max, true);
     for (const Line& line : lines) {
         const float w = face.font->CalcTextSizeA(pixels, FLT_MAX, 0, line.begin, line.end).x;
         float x = box.min.x;
         if (column == 1) x = box.min.x + (box.width() - w) * 0.5f;
         if (column == 2) x = box.max.x - w;
         // Whole pixels keep the glyphs sharp.
-        const ImVec2 at(std::floor(x), std::floor(y));
-        dl.AddText(face.font, pixels, at, col, line.begin, line.end);
-        if (face.fakeBold)
-            dl.AddText(face.font, pixels, {at.x + 1, at.y}, col, line.begin, line.end);
+        drawLine(dl, face, pixels, ImVec2(std::floor(x), std::floor(y)), line, rich, alpha);
         y += pixels;
     }
+    if (text.richText()) dl.PopClipRect();
 }
 
 // A track, the filled part up to the value, and a round handle at the value.

@@ -32,12 +32,16 @@ class Text : public ComponentOf<Text, UiGraphic> {
     void setAlignment(TextAlignment a) { alignment_ = a; }
     bool bold() const { return bold_; }
     void setBold(bool bold) { bold_ = bold; }
+    // Colour markup ("<color=red>...</color>", see rich_text.h) is drawn as colour.
+    bool richText() const { return richText_; }
+    void setRichText(bool on) { richText_ = on; }
 
   private:
     std::string text_;
     int fontSize_ = 14;
     TextAlignment alignment_ = TextAlignment::UpperLeft;
     bool bold_ = false;
+    bool richText_ = false;
 };
 
 }  // namespace tl

@@ -58,6 +58,18 @@ TEST(InputScript, ElementPressesAndHeldKeys) {
     EXPECT_EQ(parseInputScript("@0 press 5 6\n").lines.at(0).name, 0u);
 }
 
+// Captions with blanks (the test panel's buttons) are named in double quotes.
+TEST(InputScript, QuotedNamesKeepTheirBlanks) {
+    const auto r =
+        parseInputScript("?\"Coins Gift\" click \"Coins Gift\"\n+1 click Delete\" \"Pref\n");
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.lines.size(), 2u);
+    EXPECT_EQ(r.nameOf(r.lines[0].name), "Coins Gift");
+    EXPECT_EQ(r.nameOf(r.lines[0].waitFor), "Coins Gift");
+    EXPECT_EQ(r.lines[0].action, ScriptLine::Action::Click);
+    EXPECT_EQ(r.nameOf(r.lines[1].name), "Delete Pref");
+}
+
 TEST(InputScript, AMalformedLineIsNamedByItsNumber) {
     struct Case {
         const char* text;
@@ -79,6 +91,7 @@ TEST(InputScript, AMalformedLineIsNamedByItsNumber) {
         {"@1 keyup NoSuchKey\n", "line 1:"},
         {"@1 press 1 2 3\n", "line 1:"},
         {"@1 move GasButton\n", "line 1:"},
+        {"@1 click \"Coins Gift\n", "line 1:"},
     };
     for (const Case& c : cases) {
         const auto r = parseInputScript(c.text);

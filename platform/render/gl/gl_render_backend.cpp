@@ -127,7 +127,8 @@ struct GlRenderBackend::State {
     // needed; one that does not build falls back to the plain one.
     std::array<GlProgram, kMeshVariants> meshPrograms;
     std::array<bool, kMeshVariants> meshProgramTried{};
-    GlProgram skyProgram, shadowProgram, particleProgram;
+    GlProgram skyProgram, shadowProgram, particleProgram, lineProgram;
+    GLuint lineVao = 0, lineBuffer = 0;
     bool ready = false;
     GLuint emptyVao = 0;   // for the sky: vertices come from gl_VertexID
     GLuint cornerVao = 0;  // a unit square of 2D corners, for shadows and particles
@@ -155,6 +156,7 @@ struct GlRenderBackend::State {
                      const Mat4& viewProjection, const Lighting& light, const SkyColours& sky);
     void drawShadows(const Mat4& viewProjection);
     void drawParticles(const Camera& camera, const Graphics& graphics, const Mat4& viewProjection);
+    void drawLines(const std::vector<DebugLine>& lines, const Mat4& viewProjection);
 };
 
 GpuMesh* GlRenderBackend::State::meshFor(const Mesh& mesh) {
@@ -475,6 +477,34 @@ void GlRenderBackend::State::drawCamera(const Camera& camera, const Graphics& gr
     drawBatches(camera, seen, viewProjection, graphics.lighting(), sky);
     drawShadows(viewProjection);
     drawParticles(camera, graphics, viewProjection);
+    if (&camera == graphics.mainCamera()) drawLines(graphics.debugLines(), viewProjection);
+}
+
+void GlRenderBackend::State::drawLines(const std::vector<DebugLine>& lines,
+                                       const Mat4& viewProjection) {
+    if (lines.empty()) return;
+    std::vector<float> vertices;
+    vertices.reserve(lines.size() * 14);
+    for (const DebugLine& l : lines)
+        for (const Vec3& p : {l.from, l.to})
+            vertices.insert(vertices.end(),
+                            {p.x, p.y, p.z, l.color.r, l.color.g, l.color.b, l.color.a});
+    lineProgram.use();
+    glUniformMatrix4fv(lineProgram.uniform("uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
+    glBindVertexArray(lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, lineBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float),
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
+    glDisable(GL_DEPTH_TEST);  // a probe line shows through what it passes
+    glDrawArrays(GL_LINES, 0, GLsizei(lines.size() * 2));
+    ++drawCalls;
+    glEnable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
 }
 
 GlRenderBackend::GlRenderBackend() : state_(std::make_unique<State>()) {
@@ -483,7 +513,10 @@ GlRenderBackend::GlRenderBackend() : state_(std::make_unique<State>()) {
     s.ready = s.meshPrograms[0].build("mesh", glsl::kMeshVertex, glsl::kMeshFragment) &&
               s.skyProgram.build("sky", glsl::kSkyVertex, glsl::kSkyFragment) &&
               s.shadowProgram.build("shadow", glsl::kShadowVertex, glsl::kShadowFragment) &&
-              s.particleProgram.build("particle", glsl::kParticleVertex, glsl::kParticleFragment);
+              s.particleProgram.build("particle", glsl::kParticleVertex, glsl::kParticleFragment) &&
+              s.lineProgram.build("line", glsl::kLineVertex, glsl::kLineFragment);
+    glGenVertexArrays(1, &s.lineVao);
+    glGenBuffers(1, &s.lineBuffer);
     glGenVertexArrays(1, &s.emptyVao);
     glGenBuffers(1, &s.instanceBuffer);
     glGenVertexArrays(1, &s.cornerVao);
@@ -509,6 +542,8 @@ GlRenderBackend::~GlRenderBackend() {
         glDeleteBuffers(1, &gpu.indices);
     }
     glDeleteVertexArrays(1, &s.emptyVao);
+    glDeleteVertexArrays(1, &s.lineVao);
+    glDeleteBuffers(1, &s.lineBuffer);
     glDeleteVertexArrays(1, &s.cornerVao);
     glDeleteBuffers(1, &s.cornerBuffer);
     glDeleteBuffers(1, &s.instanceBuffer);

@@ -142,6 +142,27 @@ void main() {
 
 // The backdrop: one triangle over the whole viewport, low colour at the bottom edge, high
 // colour at the top.
+// Debugging lines: coloured vertices in world space.
+inline constexpr const char* kLineVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPos, 1.0);
+}
+)";
+
+inline constexpr const char* kLineFragment = R"(
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
 inline constexpr const char* kSkyVertex = R"(
 out float vHeight;
 void main() {
