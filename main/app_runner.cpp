@@ -7,6 +7,7 @@
 #include <ostream>
 #include <thread>
 
+#include "devtools/shots_folder.h"
 #include "main/build_list.h"
 #include "main/command_line.h"
 #include "main/script_player.h"
@@ -238,6 +239,9 @@ int runApp(const std::vector<std::string>& args, const AppHooks& hooks, std::ost
     }
     world.app().setDeveloperMode(cl.dev);
     world.app().setTestBuild(cl.testBuild);
+    // Checked once at start: a folder that cannot take pictures is one error line, and the
+    // run goes on without captures.
+    if (!cl.shotsFolder.empty()) AdsPackage::Utilities::ShotsFolder::use(cl.shotsFolder);
     if (hooks.onWorld) hooks.onWorld(world);
 
     std::unique_ptr<Bot> bot;

@@ -127,6 +127,8 @@ std::string usageText() {
   --verbose           debug log lines on standard error too
   --dev               developer tools: screenshot camera, log overlay (` key), ray probe
   --test-build        run as a test build: the main menu's test panel, ads in test mode
+  --shots DIR         folder of the developer camera's pictures (default: the pictures
+                      folder's "Trunk Line")
   --help              this text
 )";
 }
@@ -211,6 +213,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!o.clock)
                 r.error = "bad value for --clock: " + tl::logQuote(v) +
                           " (YYYY-MM-DDThh:mm[:ss[.fraction]] then Z or +hh:mm, a real date)";
+        } else if (a == "--shots") {
+            if (!value(o.shotsFolder)) return r;
+            if (o.shotsFolder.empty()) r.error = "--shots needs a folder";
         } else {
             r.error = "unknown option " + tl::logQuote(a);
         }

@@ -14,6 +14,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
+#include "scenes/developer_camera.h"
 #include "scenes/forest_scenery.h"
 #include "scenes/log_overlay.h"
 #include "scenes/model_builder.h"
@@ -39,7 +40,7 @@ const Vec3 kCameraAt{0, 2.3f, -11.5f};
 const Vec3 kCameraLookAt{0, 1.2f, 0};
 
 void buildCamera(tl::World& world) {
-    buildSkyCamera(world, kCameraAt, kCameraLookAt, 40);
+    addDeveloperCamera(buildSkyCamera(world, kCameraAt, kCameraLookAt, 40).object());
 }
 
 // A meadow with a long wooden deck the row stands on, a warm spot where the middle animal

@@ -26,6 +26,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "scenes/course_pieces.h"
+#include "scenes/developer_camera.h"
 #include "scenes/drive_controls.h"
 #include "scenes/exit_dialog.h"
 #include "scenes/forest_scenery.h"
@@ -80,6 +81,7 @@ void buildYard(tl::World& world, const CourseKit& kit) {
     tl::Camera& camera = buildSkyCamera(world, {0, 6, -62}, {0, 1, -48}, 55);
     camera.object().add<ChaseCamera>();
     camera.object().add<ChaseCurrentVehicle>();
+    addDeveloperCamera(camera.object());
 
     tl::Object& yard = world.create("Yard");
     tl::Object& ground = world.create("Ground", &yard);

@@ -9,6 +9,7 @@
 #include "frontend/sound_toggle_handler.h"
 #include "frontend/switch_caption.h"
 #include "platform/core/world.h"
+#include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/button.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "scenes/developer_camera.h"
 #include "scenes/exit_dialog.h"
 #include "scenes/forest_scenery.h"
 #include "scenes/log_overlay.h"
@@ -191,7 +193,7 @@ void buildMainMenuScene(tl::World& world) {
     buildRunnerServices(world);
     buildShellServices(world);
     world.create("Music").add<BackgroundMusic>().music.clip = musicTrack();
-    buildMenuBackdrop(world);
+    addDeveloperCamera(buildMenuBackdrop(world).object());
     buildLog(world);
 
     auto& menu = world.create("Main Menu").add<AdsPackage::MainMenuButtonHandler>();

@@ -21,6 +21,7 @@
 #include "runner/run_stats.h"
 #include "runner/visual_handler.h"
 #include "scenes/characters.h"
+#include "scenes/developer_camera.h"
 #include "scenes/log_overlay.h"
 #include "scenes/model_builder.h"
 #include "scenes/palette.h"
@@ -153,6 +154,7 @@ void buildMainScene(tl::World& world) {
     follow.playerController = tl::Ref<PlayerController>(player);
     follow.colors = backgroundColours();
     tl::Object& sky = buildSky(world, cameraObject);
+    addDeveloperCamera(cameraObject);
 
     // Pace and colour.
     auto& pace = world.create("Pace").add<AnimalSpeedHandler>();

@@ -23,8 +23,8 @@ const Vec3 kCameraLookAt{0, 1.5f, 0};
 
 }  // namespace
 
-void buildMenuBackdrop(tl::World& world) {
-    buildSkyCamera(world, kCameraAt, kCameraLookAt, 40);
+tl::Camera& buildMenuBackdrop(tl::World& world) {
+    tl::Camera& camera = buildSkyCamera(world, kCameraAt, kCameraLookAt, 40);
 
     tl::Object& meadow = world.create("Meadow");
     auto plain = std::make_shared<tl::Material>("meadow", tl::Color::white());
@@ -44,6 +44,7 @@ void buildMenuBackdrop(tl::World& world) {
     const Planting bushes[] = {{{-11, 0, 5}, 1.1f}, {{-6, 0, 8}, 0.9f}, {{2, 0, 9}, 1.0f},
                                {{7, 0, 4}, 1.2f},   {{12, 0, 7}, 0.9f}, {{-1, 0, 14}, 1.3f}};
     plant(world, meadow, "Bush", bush, plain, bushes);
+    return camera;
 }
 
 }  // namespace scenes

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "devtools/console_log_handler.h"
+#include "devtools/screen_shot_script.h"
+#include "devtools/shots_folder.h"
 #include "levelmode/check_point_collector_manager.h"
 #include "levelmode/game_controller.h"
 #include "levelmode/parking_handler.h"
@@ -221,6 +223,13 @@ void addShellSummaryFields(tl::World& world) {
     addSelectionFields(world);
     addLevelFields(world);
     addResultFields(world);
+    // The screenshot camera: the number of the last picture and the files of this run.
+    s.addField("image_name", [&world] {
+        return SummaryValue(
+            std::int64_t(world.prefs().getInt(Utilities::ScreenShotScript::IMAGE_NAME, 0)));
+    });
+    s.addField("shots",
+               [] { return SummaryValue(std::int64_t(Utilities::ShotsFolder::written())); });
     s.addField("log_lines", [&world] {
         const ConsoleLogHandler* overlay = world.findFirst<ConsoleLogHandler>();
         const tl::Text* label = overlay ? overlay->textBox.get() : nullptr;

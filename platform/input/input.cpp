@@ -76,6 +76,8 @@ struct Input::State {
     bool pressed = false;
     bool released = false;
     Vec2 position{0, 0};
+    // Until the pointer is first seen its position is a guess: the first report is no move.
+    bool positionKnown = false;
     Vec2 delta{0, 0};
     float scroll = 0;
     std::array<bool, kKeyCount> keyHeld{};
@@ -112,8 +114,9 @@ void Input::beginFrame() {
         pendingScroll = 0;
     };
     auto moveTo = [&](Vec2 p) {
-        pendingDelta += p - pendingPosition;
+        if (s.positionKnown) pendingDelta += p - pendingPosition;
         pendingPosition = p;
+        s.positionKnown = true;
     };
 
     const auto& events = s.queue.events();
@@ -136,6 +139,7 @@ void Input::beginFrame() {
                     continue;
                 } else {
                     pendingPosition = e.position;  // lands there; not a drag
+                    s.positionKnown = true;
                     s.held = s.pressed = pointerChanged = true;
                 }
                 break;

@@ -68,6 +68,7 @@ class Input {
     Vec2 pointerPosition() const;
     // Pixels the pointer moved this frame. A press puts the pointer where it lands without
     // counting as movement (a new touch is not a drag); moves and the release point count.
+    // The first position ever reported (a mouse entering the window) is no movement either.
     Vec2 pointerDelta() const;
 
     bool keyPressed(Key key) const;

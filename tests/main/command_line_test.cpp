@@ -153,3 +153,10 @@ TEST(CommandLine, ClockRefusesWhatIsNotARealMomentWithAnOffset) {
     }
     EXPECT_EQ(parseCommandLine({"--clock"}).error, "option --clock needs a value");
 }
+
+TEST(CommandLine, ShotsNamesTheDeveloperCamerasFolder) {
+    EXPECT_EQ(parseCommandLine({"--shots", "/tmp/pictures"}).options.shotsFolder, "/tmp/pictures");
+    EXPECT_EQ(parseCommandLine({}).options.shotsFolder, "");
+    EXPECT_EQ(parseCommandLine({"--shots", ""}).error, "--shots needs a folder");
+    EXPECT_EQ(parseCommandLine({"--shots"}).error, "option --shots needs a value");
+}

@@ -128,6 +128,18 @@ TEST_F(InputTest, MovesQueuedWithADragWaitForTheTransitionAfterThem) {
     EXPECT_FLOAT_EQ(in.axis("Mouse Y"), 4);
 }
 
+TEST_F(InputTest, TheFirstPointerPositionSeenIsNoMovement) {
+    // A mouse entering the window far from the corner the pointer was assumed at.
+    in.queueMove({900, 500});
+    w.frame();
+    EXPECT_EQ(in.pointerPosition(), Vec2(900, 500));
+    EXPECT_EQ(in.pointerDelta(), Vec2(0, 0));
+    in.queueMove({910, 495});
+    w.frame();
+    EXPECT_FLOAT_EQ(in.axis("Mouse X"), 1.0f);
+    EXPECT_FLOAT_EQ(in.axis("Mouse Y"), -0.5f);
+}
+
 TEST_F(InputTest, MovesWithoutATransitionApplyAtOnce) {
     in.queueMove({20, 30});
     in.queueMove({25, 30});
