@@ -1,10 +1,14 @@
 #include "shell/main_menu_button_handler.h"
 
+#include <algorithm>
+
 #include "platform/app/app.h"
 #include "platform/core/log.h"
 #include "platform/core/math.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/render/graphics.h"
+#include "platform/render/screen.h"
 #include "platform/ui/gui.h"
 #include "services/coin_manager.h"
 #include "shell/coin_manager.h"
@@ -57,6 +61,13 @@ void MainMenuButtonHandler::toggleUiAnimation() {
 
 void MainMenuButtonHandler::onGui(tl::Gui& gui) {
     if (!GameSettings::getIsTestBuild()) return;
+    // Down the right-hand edge, under the coin counter: the developer log panel takes the
+    // left half of the screen.
+    const tl::Screen& screen = world().graphics().screen();
+    tl::Gui::Layout layout = gui.layout();
+    layout.margin = {std::max(10.0f, float(screen.width()) - layout.buttonSize.x - 10.0f),
+                     float(screen.height()) * 0.18f};
+    gui.setLayout(layout);
     if (gui.button(kDeletePrefLabel)) deletePrefs();
     if (gui.button(kCoinsGiftLabel)) giftCoins();
     if (gui.button(kUnlockLevelsLabel)) unlockLevels();
