@@ -20,7 +20,7 @@
 #include "scenes/shell_services.h"
 #include "scenes/ui_builder.h"
 #include "scenes/vehicles.h"
-#include "shell/car_specs_panel.h"
+#include "shell/car_stats_panel.h"
 #include "shell/garage_manager.h"
 #include "shell/turntable.h"
 
@@ -46,7 +46,7 @@ const Color kBarBack{0.02f, 0.04f, 0.03f, 0.6f};
 // What the later steps of the build add to.
 struct GarageBuild {
     tl::Ref<GarageManager> garage;
-    tl::Ref<AdsPackage::CarSpecsPanel> specs;
+    tl::Ref<AdsPackage::CarStatsPanel> stats;
 };
 
 // A wooden stand with a warm spot on it, two lamps over it, a plank shed behind and the
@@ -118,11 +118,11 @@ tl::Text& plateText(tl::World& world, tl::Object& parent, const std::string& nam
 }
 
 // The name and a bar per rating, bottom left.
-AdsPackage::CarSpecsPanel& buildSpecsPlate(tl::World& world, tl::Object& screen) {
-    tl::Object& plate = element(world, screen, "Car Specs", {640, 330}, {360, 200}, {0, 0});
+AdsPackage::CarStatsPanel& buildStatsPlate(tl::World& world, tl::Object& screen) {
+    tl::Object& plate = element(world, screen, "Car Stats", {640, 330}, {360, 200}, {0, 0});
     panel(plate, {0.10f, 0.14f, 0.11f, 0.6f}).setRaycastTarget(false);
-    auto& specs = plate.add<AdsPackage::CarSpecsPanel>();
-    specs.nameText = tl::Ref<tl::Text>(plateText(world, plate, "Car Name", "", {580, 100}, {0, 105},
+    auto& stats = plate.add<AdsPackage::CarStatsPanel>();
+    stats.nameText = tl::Ref<tl::Text>(plateText(world, plate, "Car Name", "", {580, 100}, {0, 105},
                                                  76, tl::TextAlignment::MiddleCenter, kGold, true));
     const char* labels[] = {"SPEED", "POWER", "HANDLING"};
     for (int i = 0; i < 3; ++i) {
@@ -137,9 +137,9 @@ AdsPackage::CarSpecsPanel& buildSpecsPlate(tl::World& world, tl::Object& screen)
         bar.setRaycastTarget(false);
         bar.setType(tl::Image::Type::Filled);
         bar.setFillMethod(tl::Image::FillMethod::Horizontal);
-        specs.bars.emplace_back(bar);
+        stats.bars.emplace_back(bar);
     }
-    return specs;
+    return stats;
 }
 
 // A dialog with a line of text under its title.
@@ -182,9 +182,9 @@ void buildScreen(tl::World& world, GarageBuild& build) {
         .onClick()
         .add(garage, &GarageManager::selectCarNextBtn);
 
-    AdsPackage::CarSpecsPanel& specs = buildSpecsPlate(world, screen);
-    specs.garage = tl::Ref<GarageManager>(garage);
-    build.specs = tl::Ref<AdsPackage::CarSpecsPanel>(specs);
+    AdsPackage::CarStatsPanel& stats = buildStatsPlate(world, screen);
+    stats.garage = tl::Ref<GarageManager>(garage);
+    build.stats = tl::Ref<AdsPackage::CarStatsPanel>(stats);
 
     // Either the buy button or the two ways on, bottom right.
     tl::Button& buy = button(world, screen, "PurchaseButton", "Purchase", {440, 170}, {-270, 150},
@@ -235,9 +235,9 @@ void addVehicle(tl::World& world, GarageBuild& build, const Vehicle& vehicle) {
     model.add<AdsPackage::Turntable>();
     model.setActive(false);
     garage->carsArray.push_back({tl::Ref<tl::Object>(model), vehicle.price});
-    if (AdsPackage::CarSpecsPanel* specs = build.specs.get()) {
+    if (AdsPackage::CarStatsPanel* stats = build.stats.get()) {
         const VehicleRatings r = ratingsOf(vehicle);
-        specs->cars.push_back({vehicle.name, {r.speed, r.power, r.handling}});
+        stats->cars.push_back({vehicle.name, {r.speed, r.power, r.handling}});
     }
 }
 

@@ -12,7 +12,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "services/coin_manager.h"
-#include "shell/car_specs_panel.h"
+#include "shell/car_stats_panel.h"
 #include "tests/shell/shell_test_support.h"
 #include "tests/support/vec_near.h"
 
@@ -283,19 +283,19 @@ TEST_F(Garage, WithoutVehiclesTheGarageShowsNothingAndSaysSo) {
     EXPECT_EQ(shelltest::countLinesContaining(w, tl::LogLevel::Error, "no vehicles"), 1);
 }
 
-TEST_F(Garage, TheSpecsPlateFollowsTheShownVehicle) {
-    auto& specs = w.create("Specs").add<AdsPackage::CarSpecsPanel>();
-    specs.garage = tl::Ref<GarageManager>(garage);
-    specs.nameText = tl::Ref<tl::Text>(w.create("Name").add<tl::Text>());
+TEST_F(Garage, TheStatsPlateFollowsTheShownVehicle) {
+    auto& stats = w.create("Stats").add<AdsPackage::CarStatsPanel>();
+    stats.garage = tl::Ref<GarageManager>(garage);
+    stats.nameText = tl::Ref<tl::Text>(w.create("Name").add<tl::Text>());
     tl::Image& bar = w.create("Speed").add<tl::Image>();
-    specs.bars = {tl::Ref<tl::Image>(bar)};
-    specs.cars = {{"Scout", {0.25f}}, {"Ranger", {0.5f}}, {"Rally", {0.75f}}, {"Bigfoot", {1}}};
+    stats.bars = {tl::Ref<tl::Image>(bar)};
+    stats.cars = {{"Scout", {0.25f}}, {"Ranger", {0.5f}}, {"Rally", {0.75f}}, {"Bigfoot", {1}}};
     open(0);
     w.frame();
-    EXPECT_EQ(specs.nameText->text(), "Scout");
+    EXPECT_EQ(stats.nameText->text(), "Scout");
     EXPECT_FLOAT_EQ(bar.fillAmount(), 0.25f);
     garage.selectCarPrevBtn();
     w.frame();
-    EXPECT_EQ(specs.nameText->text(), "Bigfoot");
+    EXPECT_EQ(stats.nameText->text(), "Bigfoot");
     EXPECT_FLOAT_EQ(bar.fillAmount(), 1);
 }

@@ -1,4 +1,4 @@
-#include "shell/car_specs_panel.h"
+#include "shell/car_stats_panel.h"
 
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -6,21 +6,21 @@
 
 namespace AdsPackage {
 
-void CarSpecsPanel::onFrame() {
+void CarStatsPanel::onFrame() {
     if (const GarageManager* g = garage.get(); g && g->selectedCarIndex != shown_)
         showCar(g->selectedCarIndex);
 }
 
-void CarSpecsPanel::showCar(int carIndex) {
+void CarStatsPanel::showCar(int carIndex) {
     shown_ = carIndex;
-    const Specs* specs =
+    const Stats* stats =
         carIndex >= 0 && carIndex < int(cars.size()) ? &cars[std::size_t(carIndex)] : nullptr;
-    if (tl::Text* text = nameText.get()) text->setText(specs ? specs->name : "");
+    if (tl::Text* text = nameText.get()) text->setText(stats ? stats->name : "");
     for (std::size_t i = 0; i < bars.size(); ++i) {
         tl::Image* bar = bars[i].get();
         if (!bar) continue;
-        const bool rated = specs && i < specs->ratings.size();
-        bar->setFillAmount(rated ? specs->ratings[i] : 0);
+        const bool rated = stats && i < stats->ratings.size();
+        bar->setFillAmount(rated ? stats->ratings[i] : 0);
     }
 }
 

@@ -16,19 +16,19 @@ namespace AdsPackage {
 
 class GarageManager;
 
-class CarSpecsPanel : public tl::ComponentOf<CarSpecsPanel> {
+class CarStatsPanel : public tl::ComponentOf<CarStatsPanel> {
   public:
-    struct Specs {
+    struct Stats {
         std::string name;
         std::vector<float> ratings;  // one per bar, 0..1
     };
 
     tl::Ref<GarageManager> garage;
-    std::vector<Specs> cars;  // in the garage's order
+    std::vector<Stats> cars;  // in the garage's order
     tl::Ref<tl::Text> nameText;
     std::vector<tl::Ref<tl::Image>> bars;  // filled images
 
-    // The specs of the garage's shown vehicle go on the plate.
+    // The stats of the garage's shown vehicle go on the plate.
     void showCar(int carIndex);
 
   protected:
