@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "frontend/rewarded_video_completion_manager.h"
 #include "platform/core/scene_registry.h"
 #include "platform/core/world.h"
 #include "platform/render/material.h"
@@ -42,6 +43,8 @@ constexpr float kDisplayYaw = 215;
 const Color kBulb{1.0f, 0.90f, 0.62f};
 const Color kPlateInk{1, 1, 1, 0.85f};
 const Color kBarBack{0.02f, 0.04f, 0.03f, 0.6f};
+// What the not-enough-coins dialog's video pays.
+constexpr int kGarageVideoCoins = 50;
 
 // What the later steps of the build add to.
 struct GarageBuild {
@@ -217,9 +220,21 @@ void buildScreen(tl::World& world, GarageBuild& build) {
         .add(garage, &GarageManager::purchaseConfirmationDialogOkBtn);
     garage.purchaseConfirmationDialog = tl::Ref<tl::Object>(*confirm.parent());
 
-    tl::Object& short_ = garageDialog(world, screen, "Not Enough Coins Dialog", "NOT ENOUGH COINS",
-                                      "Collect more coins on the trunk line\nand come back!");
-    button(world, short_, "NotEnoughCoinsCloseButton", "OK", {300, 100}, {0, -160}, kGreen)
+    const std::string videoCoins = std::to_string(kGarageVideoCoins);
+    tl::Object& short_ = garageDialog(
+        world, screen, "Not Enough Coins Dialog", "NOT ENOUGH COINS",
+        "Collect more coins on the trunk line,\nor watch a video for " + videoCoins + " more.");
+    // The video pays straight into the stored balance, which the garage reads again at the
+    // next purchase; the label follows at once.
+    auto& video = garageObject.add<RewardedVideoCompletionManager>();
+    video.coinsText.push_back(garage.totalCoinsText);
+    tl::Button& watch =
+        button(world, short_, "WatchForCoinsButton", "Watch a video\n+" + videoCoins + " coins",
+               {380, 120}, {-200, -160}, kBlue, 38);
+    watch.onClick().add(garage, &GarageManager::closeNotEnoughCoinsDialog);
+    watch.onClick().add(video, &RewardedVideoCompletionManager::showRewardedVideoAd,
+                        kGarageVideoCoins);
+    button(world, short_, "NotEnoughCoinsCloseButton", "OK", {300, 120}, {200, -160}, kGreen)
         .onClick()
         .add(garage, &GarageManager::closeNotEnoughCoinsDialog);
     garage.notEnoughCoinsDialog = tl::Ref<tl::Object>(*short_.parent());

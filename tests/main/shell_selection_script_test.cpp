@@ -103,6 +103,34 @@ TEST_F(ShellSelectionScript, FourHundredCoinsDoNotBuyVehicleTwo) {
     EXPECT_FALSE(storedKey("SelectedVehicle"));
 }
 
+TEST_F(ShellSelectionScript, AVideoFromTheNotEnoughCoinsDialogPaysFiftyAndTheVehicleCanBeBought) {
+    seedInt("TotalGems", 460);
+    const std::string watch =
+        std::string(kBuyVehicleTwo) + "?WatchForCoinsButton click WatchForCoinsButton\n";
+    const std::string paid = play("Garage", watch, 5, {"--ads", "finished"});
+    EXPECT_EQ(text(paid, "total_gems"), "510") << paid;
+    EXPECT_EQ(text(paid, "garage_coins"), "\"510\"") << "the label follows the stored balance";
+    EXPECT_EQ(text(paid, "garage_dialog"), "\"\"") << "the dialog closed for the video";
+    EXPECT_FALSE(storedKey("UnlockedVehicle2"));
+
+    // The garage reads the paid balance again when the player buys.
+    const std::string bought = play(
+        "Garage", std::string(kBuyVehicleTwo) + "?PurchaseOkButton click PurchaseOkButton\n", 3);
+    EXPECT_EQ(text(bought, "total_gems"), "10") << bought;
+    EXPECT_EQ(text(bought, "garage_go_on"), "true");
+    EXPECT_TRUE(storedKey("UnlockedVehicle2"));
+}
+
+TEST_F(ShellSelectionScript, ASkippedVideoFromTheNotEnoughCoinsDialogPaysNothing) {
+    seedInt("TotalGems", 460);
+    const std::string s = play(
+        "Garage", std::string(kBuyVehicleTwo) + "?WatchForCoinsButton click WatchForCoinsButton\n",
+        5, {"--ads", "skipped"});
+    EXPECT_EQ(text(s, "total_gems"), "460") << s;
+    EXPECT_EQ(text(s, "garage_coins"), "\"460\"");
+    EXPECT_EQ(logLines(tl::LogLevel::Debug, "ad skipped"), 1);
+}
+
 TEST_F(ShellSelectionScript, TextUnderAnUnlockKeyIsNoPurchase) {
     seedString("UnlockedVehicle1", "yes");
     seedInt("TotalGems", 900);
