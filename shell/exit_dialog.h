@@ -1,6 +1,7 @@
 #pragma once
 // What every exit dialog's buttons share: "No" closes this one dialog (others opened by
-// earlier back presses stay) and lets time run again. "Yes" is each kind's own.
+// earlier back presses stay) and gives back the time scale from before the dialogs. "Yes" is
+// each kind's own.
 #include "platform/core/component.h"
 
 namespace AdsPackage {

@@ -113,6 +113,28 @@ TEST_F(LevelModeScript, PauseHoldsTheGameQuietAndResumeLetsItGo) {
     EXPECT_EQ(number(resumed, "master_volume"), 1);
 }
 
+TEST_F(LevelModeScript, StayingAfterTheBackKeyLeavesAPausedLevelPaused) {
+    const std::string stayed = play("GamePlay",
+                                    "?ObjectiveOkButton click ObjectiveOkButton\n"
+                                    "?PauseButton click PauseButton\n"
+                                    "+0.2 key Escape\n"
+                                    "?ExitNoButton click ExitNoButton\n"
+                                    "+0.5 quit\n",
+                                    10);
+    EXPECT_EQ(text(stayed, "exit_dialogs"), "0") << stayed;
+    EXPECT_EQ(text(stayed, "pause_open"), "true");
+    EXPECT_EQ(number(stayed, "time_scale"), 0.01) << "the clock does not run under the pause";
+
+    const std::string driving = play("GamePlay",
+                                     "?ObjectiveOkButton click ObjectiveOkButton\n"
+                                     "+0.2 key Escape\n"
+                                     "?ExitNoButton click ExitNoButton\n"
+                                     "+0.5 quit\n",
+                                     10);
+    EXPECT_EQ(text(driving, "exit_dialogs"), "0") << driving;
+    EXPECT_EQ(number(driving, "time_scale"), 1);
+}
+
 TEST_F(LevelModeScript, FreeDrivingHasNoClockAndItsPauseMenuRestartsAndGoesHome) {
     seedInt("FreeMode", 1);
     const std::string driving = play("GamePlay",

@@ -168,6 +168,28 @@ TEST_F(BackKey, EveryPressOpensAnotherDialogAndNoClosesOnlyTheTopOne) {
     EXPECT_FALSE(w.app().quitRequested());
 }
 
+TEST_F(BackKey, NoGivesBackTheTimeScaleFromBeforeTheFirstDialog) {
+    // A level's pause screen stopped time before the back key was pressed.
+    w.clock().setTimeScale(0);
+    pressBack();
+    pressBack();
+    ASSERT_EQ(dialogs().size(), 2u);
+    EXPECT_FLOAT_EQ(w.clock().timeScale(), 0.01f);
+    back.exitDialog->get<ExitDialog>()->ExitNoPressed();
+    EXPECT_FLOAT_EQ(w.clock().timeScale(), 0) << "the paused game stays paused";
+    w.frame();
+    dialogs()[0]->get<ExitDialog>()->ExitNoPressed();
+    EXPECT_FLOAT_EQ(w.clock().timeScale(), 0);
+
+    // Once every dialog is gone, the next one records the time scale afresh.
+    w.frame();
+    ASSERT_TRUE(dialogs().empty());
+    w.clock().setTimeScale(1);
+    pressBack();
+    dialogs()[0]->get<ExitDialog>()->ExitNoPressed();
+    EXPECT_FLOAT_EQ(w.clock().timeScale(), 1);
+}
+
 TEST_F(BackKey, WithoutATemplateThePressIsReportedAndTimeGoesOn) {
     back.exitDialogTemplate = {};
     pressBack();
