@@ -26,8 +26,8 @@ class HeldUpCue : public tl::ComponentOf<HeldUpCue> {
     tl::Ref<PlayerController> player;
     tl::Ref<tl::Object> glow;  // the edge frame; shown only while held up
     std::vector<Strip> strips;
-    float startStrength = 0.4f;     // at once, on the first frame of a hold-up
-    float fullAfterSeconds = 0.6f;  // of game time held up
+    float startStrength = 0.55f;    // at once, on the first frame of a hold-up
+    float fullAfterSeconds = 0.5f;  // of game time held up
     float pulseHz = 5;              // a slight throb on top, so the edge reads as a warning
     float pulseAmount = 0.12f;
 

@@ -179,8 +179,8 @@ void buildMainScene(tl::World& world) {
     shifter.movedObjects = {tl::Ref<tl::Object>(carrier), tl::Ref<tl::Object>(cameraObject)};
     shifter.movedChildren = {tl::Ref<tl::Object>(scenery)};
     world.create("Run Stats").add<RunStats>();
-    buildRunnerScreens(world, manager);
-    buildRunnerCues(world, manager, player);
+    tl::Object& screens = buildRunnerScreens(world, manager);
+    buildRunnerCues(world, screens, manager, player);
     addLogOverlay(world);
     // Under --dev the carrier shows where the look-ahead ray points.
     if (AdsPackage::DevSettings::developerTools())

@@ -3,8 +3,6 @@
 #include "frontend/held_up_cue.h"
 #include "frontend/turn_indicator.h"
 #include "platform/core/world.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/canvas_scaler.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_rect.h"
 #include "runner/animal_strain.h"
@@ -95,12 +93,11 @@ void buildTurnArrow(tl::World& world, tl::Object& root, GameManager& manager,
 
 }  // namespace
 
-void buildRunnerCues(tl::World& world, GameManager& manager, PlayerController& player) {
-    // Under the runner's screens (sort order 10), so its dialogs cover the cues.
-    tl::Object& canvasObject = world.create("Runner Cues UI");
-    canvasObject.add<tl::Canvas>(9);
-    canvasObject.add<tl::CanvasScaler>(Vec2(1920, 1080), 0.5f);
-    tl::Object& root = fill(world, canvasObject, "Cues");
+void buildRunnerCues(tl::World& world, tl::Object& canvas, GameManager& manager,
+                     PlayerController& player) {
+    // Drawn first, so the screens' dialogs cover the cues.
+    tl::Object& root = fill(world, canvas, "Cues");
+    root.setAsFirstSibling();
     buildHeldUpCue(world, root, manager, player);
     buildTurnArrow(world, root, manager, player);
 

@@ -5,11 +5,14 @@
 class GameManager;
 class PlayerController;
 namespace tl {
+class Object;
 class World;
-}
+}  // namespace tl
 
 namespace scenes {
 
-void buildRunnerCues(tl::World& world, GameManager& manager, PlayerController& player);
+// `canvas` is the runner screens' canvas; the cues go first in it, under the screens.
+void buildRunnerCues(tl::World& world, tl::Object& canvas, GameManager& manager,
+                     PlayerController& player);
 
 }  // namespace scenes
