@@ -159,7 +159,7 @@ TEST_P(RunnerCuesSeed, EveryDeadlyPartWithinReachIsInViewAtEveryTapDecision) {
     world.loadSceneNow(scenes::kMainScene);
     trunkline::RunnerBot bot;
     int decisions = 0, decisionsWithHidden = 0, frames = 0, framesWithHidden = 0;
-    Sighting atDecisions, everyFrame;
+    Sighting atDecisions, everyFrame, lineStill;
     std::vector<std::string> hiddenNames;
     while (world.clock().gameTime() < 300) {
         bot.beforeFrame(world);
@@ -170,6 +170,10 @@ TEST_P(RunnerCuesSeed, EveryDeadlyPartWithinReachIsInViewAtEveryTapDecision) {
             everyFrame.parts += s.parts;
             everyFrame.hidden += s.hidden;
             if (s.hidden > 0) ++framesWithHidden;
+            if (!GameManager::Instance()->playerController->isRotatingTrunk) {
+                lineStill.parts += s.parts;
+                lineStill.hidden += s.hidden;
+            }
             if (decided) {
                 ++decisions;
                 atDecisions.parts += s.parts;
@@ -183,11 +187,14 @@ TEST_P(RunnerCuesSeed, EveryDeadlyPartWithinReachIsInViewAtEveryTapDecision) {
               << decisionsWithHidden << "; parts in reach " << atDecisions.parts << ", hidden "
               << atDecisions.hidden << " | playing frames " << frames << ", with a hidden part "
               << framesWithHidden << "; parts " << everyFrame.parts << ", hidden "
-              << everyFrame.hidden << std::endl;
+              << everyFrame.hidden << ", hidden outside turns " << lineStill.hidden << std::endl;
     EXPECT_GT(decisions, 100);
     EXPECT_GT(atDecisions.parts, decisions) << "the reach must hold parts to look at";
     EXPECT_EQ(atDecisions.hidden, 0)
         << "first hidden: " << (hiddenNames.empty() ? "" : hiddenNames[0]);
+    // Only a part swinging through the back of the trunk during a quarter turn may be out of
+    // sight for a moment; whenever the line stands still, all of them show.
+    EXPECT_EQ(lineStill.hidden, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RunnerCuesSeed, ::testing::Range(1, 6));
