@@ -1,5 +1,7 @@
 #include "frontend/turn_indicator.h"
 
+#include <algorithm>
+
 #include "platform/core/set_active.h"
 #include "platform/core/world.h"
 #include "platform/ui/image.h"
