@@ -5,6 +5,7 @@
 #include "frontend/character.h"
 #include "frontend/character_manager.h"
 #include "frontend/character_scroller.h"
+#include "frontend/cue_summary.h"
 #include "frontend/daily_reward_controller.h"
 #include "frontend/revive_handler.h"
 #include "frontend/screenshot_sharer.h"
@@ -127,6 +128,7 @@ void addSummaryFields(tl::World& world) {
         // The animal's state, and whether its playback stands still.
         return SummaryValue(a->currentStateName() + (a->speed == 0 ? " (stopped)" : ""));
     });
+    addCueSummaryFields(world);
     s.addField("coins_placed",
                [] { return SummaryValue(std::int64_t(GameManager::CoinsPlaced())); });
     s.addField("captured", [] {

@@ -24,6 +24,8 @@ class RunnerBot : public Bot {
     enum Side { Up = 0, Forward = 1, Down = 2, Back = 3 };
     // The side that comes up after `turns` quarter turns in the given direction (+1 about +x).
     static Side sideComingUp(int turns, int direction);
+    // The frame of the last tap it decided on (tests look at the scene at that moment).
+    long long lastTapFrame() const { return lastTapFrame_; }
 
   private:
     struct Obstacle {

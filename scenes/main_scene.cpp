@@ -25,6 +25,7 @@
 #include "scenes/log_overlay.h"
 #include "scenes/model_builder.h"
 #include "scenes/palette.h"
+#include "scenes/runner_cues.h"
 #include "scenes/runner_screens.h"
 #include "scenes/runner_services.h"
 #include "scenes/runner_templates.h"
@@ -43,7 +44,9 @@ using tl::Vec3;
 // Where the animal stands when a run begins, and how the camera sees it: from the side and a
 // little behind and above, so the line runs left to right with the animal in the left third.
 constexpr float kCarrierStartX = 3.0f;
-const Vec3 kCameraOffset{0.75f, 2.4f, -7.5f};  // from the carrier
+// High enough that a branch behind the trunk shows past the trunk's top outline as soon as it
+// is within the animal's look-ahead.
+const Vec3 kCameraOffset{0.75f, 2.9f, -7.5f};  // from the carrier
 const Vec3 kCameraLookOffset{2.4f, 0.0f, 0.0f};
 
 tl::Object& buildSky(tl::World& world, tl::Object& camera) {
@@ -176,7 +179,8 @@ void buildMainScene(tl::World& world) {
     shifter.movedObjects = {tl::Ref<tl::Object>(carrier), tl::Ref<tl::Object>(cameraObject)};
     shifter.movedChildren = {tl::Ref<tl::Object>(scenery)};
     world.create("Run Stats").add<RunStats>();
-    buildRunnerScreens(world, manager);
+    tl::Object& screens = buildRunnerScreens(world, manager);
+    buildRunnerCues(world, screens, manager, player);
     addLogOverlay(world);
     // Under --dev the carrier shows where the look-ahead ray points.
     if (AdsPackage::DevSettings::developerTools())

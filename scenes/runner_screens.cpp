@@ -73,7 +73,7 @@ void buildFrontEndServices(tl::World& world) {
 
 }  // namespace
 
-void buildRunnerScreens(tl::World& world, GameManager& manager) {
+tl::Object& buildRunnerScreens(tl::World& world, GameManager& manager) {
     buildFrontEndServices(world);
 
     tl::Object& canvasObject = world.create("Runner UI");
@@ -322,6 +322,7 @@ void buildRunnerScreens(tl::World& world, GameManager& manager) {
     ui.reviveCountingText->object().setActive(false);
     // Over every dialog.
     buildShareScreen(world, root, ui);
+    return canvasObject;
 }
 
 }  // namespace scenes

@@ -3,8 +3,9 @@
 // not-enough-coins and game-over dialogs, with the services behind their buttons.
 class GameManager;
 namespace tl {
+class Object;
 class World;
-}
+}  // namespace tl
 
 namespace scenes {
 
@@ -13,6 +14,7 @@ inline constexpr int kRevivePrice = 30;
 // Coins a watched video pays on the start screen.
 inline constexpr int kVideoCoins = 25;
 
-void buildRunnerScreens(tl::World& world, GameManager& manager);
+// Returns the screens' canvas object.
+tl::Object& buildRunnerScreens(tl::World& world, GameManager& manager);
 
 }  // namespace scenes

@@ -26,6 +26,7 @@ void buildRunnerServices(tl::World& world) {
     sound.gameOver.clip = bank.gameOver;
     sound.tick.clip = bank.tick;
     sound.rewarded.clip = bank.rewarded;
+    sound.turnFlip.clip = bank.turnFlip;
     for (int i = 0; i < 9; ++i) {
         Quarnel::SoundManager::AnimalSounds entry;
         entry.characterAnimal = CharacterAnimal(i);

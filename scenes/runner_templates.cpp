@@ -47,12 +47,15 @@ std::shared_ptr<tl::Mesh> branchMesh() {
 }
 
 // The tuft of leaves at a branch's tip, in a material of its own so the bark's tone does not
-// darken it.
+// darken it. Two clumps stand out on either side across the line, so that on a branch behind
+// the trunk one of them always rises past the trunk's outline, whichever side it grew on.
 std::shared_ptr<tl::Mesh> leavesMesh() {
     ModelBuilder m;
     m.sphere(0.14f, {0, 0, kBranchLength}, kLeaf);
     m.sphere(0.1f, {0.08f, 0.05f, kBranchLength * 0.8f}, kLeafDark);
     m.sphere(0.08f, {-0.07f, 0.08f, kBranchLength * 0.9f}, kLeafLight);
+    m.sphere(0.1f, {0.02f, 0.14f, kBranchLength * 0.95f}, kLeafLight);
+    m.sphere(0.1f, {-0.02f, -0.14f, kBranchLength * 0.95f}, kLeaf);
     return m.build("leaves");
 }
 

@@ -108,6 +108,11 @@ SoundBank make() {
         const float local = t - i * 0.15f;
         return sine(phase, notes[i]) * envelope(local, 0.15f, 0.004f, 0.08f);
     });
+    b.turnFlip = render("turn flip", 0.22f, 0.45f, [](float t, float& phase, Noise&) {
+        // A glide up and straight back down: the turn has changed its way round.
+        const float hz = t < 0.09f ? 520 + 600 * (t / 0.09f) : 1120 - 420 * ((t - 0.09f) / 0.13f);
+        return (sine(phase, hz) + 0.2f * std::sin(2 * phase)) * envelope(t, 0.22f, 0.004f, 0.1f);
+    });
     b.success = render("success", 0.45f, 0.5f, [](float t, float& phase, Noise&) {
         const float notes[] = {659.25f, 783.99f, 1318.5f};
         const int i = std::min(2, int(t / 0.15f));
@@ -144,6 +149,7 @@ void registerClips(const SoundBank& b) {
     tl::ClipLibrary::add("gameOver", b.gameOver);
     tl::ClipLibrary::add("tick", b.tick);
     tl::ClipLibrary::add("rewarded", b.rewarded);
+    tl::ClipLibrary::add("turnFlip", b.turnFlip);
     tl::ClipLibrary::add("success", b.success);
     tl::ClipLibrary::add("failure", b.failure);
 }

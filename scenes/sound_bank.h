@@ -17,6 +17,7 @@ struct SoundBank {
     std::shared_ptr<tl::AudioClip> gameOver;
     std::shared_ptr<tl::AudioClip> tick;
     std::shared_ptr<tl::AudioClip> rewarded;
+    std::shared_ptr<tl::AudioClip> turnFlip;  // the runner's turning direction reverses
     std::shared_ptr<tl::AudioClip> success;   // the shell's level won
     std::shared_ptr<tl::AudioClip> failure;   // the shell's level lost, not enough coins
     std::shared_ptr<tl::AudioClip> death[9];  // by CharacterAnimal

@@ -54,6 +54,7 @@ class SoundManager : public tl::ComponentOf<SoundManager> {
     Sound gameOver;
     Sound tick;
     Sound rewarded;
+    Sound turnFlip;  // the turning direction has just reversed
     std::vector<AnimalSounds> animalSounds;
     tl::Ref<tl::AudioPlayer> audioSource;
     PlayingState musicState = PlayingState::Stopped;
