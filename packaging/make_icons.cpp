@@ -1,8 +1,9 @@
 // trunkline_icon: draws the app's icon at the given sizes, as the desktop's icon theme keeps
-// them: OUTDIR/<size>x<size>/apps/<ID>.png.
+// them: OUTDIR/<size>x<size>/apps/<ID>.png, and the scalable one, OUTDIR/scalable/apps/<ID>.svg.
 //   trunkline_icon build/icons io.github.trunkline.TrunkLine 16 32 48 256
 #include <charconv>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <system_error>
@@ -32,6 +33,15 @@ int main(int argc, char** argv) {
         std::error_code made;
         std::filesystem::create_directories(folder, made);
         if (!tl::writePng((folder / (id + ".png")).string(), icon)) return 1;
+    }
+    const std::filesystem::path scalable = outDir / "scalable" / "apps";
+    std::error_code made;
+    std::filesystem::create_directories(scalable, made);
+    std::ofstream svg(scalable / (id + ".svg"), std::ios::trunc);
+    svg << packaging::TrunkLineIcon::svg();
+    if (!svg.flush()) {
+        std::cerr << "trunkline_icon: cannot write " << (scalable / (id + ".svg")).string() << "\n";
+        return 1;
     }
     return 0;
 }

@@ -5,7 +5,7 @@ set(TRUNKLINE_APP_ID io.github.trunkline.TrunkLine)
 set(TRUNKLINE_RELEASE_DATE 2026-12-24)
 set(TRUNKLINE_ICON_SIZES 16 24 32 48 64 128 256 512)
 
-# The icon is drawn by the game's own code at build time, sharp at every size.
+# The icon is drawn by the game's own code at build time, sharp at every size, and as SVG.
 add_executable(trunkline_icon packaging/make_icons.cpp packaging/trunk_line_icon.cpp)
 target_link_libraries(trunkline_icon PRIVATE trunkline_platform)
 set(TRUNKLINE_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
@@ -13,6 +13,7 @@ set(TRUNKLINE_ICON_FILES)
 foreach(size ${TRUNKLINE_ICON_SIZES})
   list(APPEND TRUNKLINE_ICON_FILES ${TRUNKLINE_ICON_DIR}/${size}x${size}/apps/${TRUNKLINE_APP_ID}.png)
 endforeach()
+list(APPEND TRUNKLINE_ICON_FILES ${TRUNKLINE_ICON_DIR}/scalable/apps/${TRUNKLINE_APP_ID}.svg)
 add_custom_command(OUTPUT ${TRUNKLINE_ICON_FILES}
   COMMAND trunkline_icon ${TRUNKLINE_ICON_DIR} ${TRUNKLINE_APP_ID} ${TRUNKLINE_ICON_SIZES}
   DEPENDS trunkline_icon

@@ -25,6 +25,7 @@ sizes=(16 24 32 48 64 128 256 512)
 for size in "${sizes[@]}"; do
   expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
 done
+expected+=("./usr/share/icons/hicolor/scalable/apps/$id.svg")
 for file in "${expected[@]}"; do
   grep -qxF "$file" <<<"$contents" || fail "$file is missing from the package"
 done
