@@ -15,6 +15,8 @@
 #include "platform/adsdk/local_ad_screen.h"
 #include "platform/app/app.h"
 #include "platform/app/sdl_window.h"
+#include "platform/assets/assets.h"
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/render/graphics.h"
@@ -171,6 +173,20 @@ int runApp(const std::vector<std::string>& args, const AppHooks& hooks, std::ost
         out << usageText();
         return 0;
     }
+    if (cl.version) {
+        out << "Trunk Line " << TRUNKLINE_VERSION << "\n";
+        return 0;
+    }
+    // Without its settings the game would run on defaults and look broken: say where it looked.
+    const tl::Assets::Lookup resources = tl::Assets::lookUpResourceDir();
+    if (resources.found.empty()) {
+        std::vector<std::string> places;
+        for (const std::string& place : resources.looked)
+            places.push_back(tl::logQuote(place, 400));
+        err << "trunkline: no resource folder found; looked in " << joinNames(places)
+            << " (TRUNKLINE_RESOURCES names another)\n";
+        return 4;
+    }
 
     std::unique_ptr<ScriptPlayer> script;
     if (!cl.inputFile.empty()) {
@@ -218,6 +234,7 @@ int runApp(const std::vector<std::string>& args, const AppHooks& hooks, std::ost
     options.verbose = cl.verbose;
     tl::World world(options);
     world.setFrameTime(1.0f / float(cl.fps));
+    tl::logDebug("resources from " + resources.found);
     world.scenes() = scenes;
     if (auto* local = dynamic_cast<tl::LocalAdProvider*>(&world.ads())) {
         tl::LocalAdOutcome outcome = tl::LocalAdOutcome::Finished;

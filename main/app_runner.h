@@ -1,7 +1,8 @@
 #pragma once
 // The program: parses the command line, builds the World, runs frames until a limit, a quit
 // or the end of the window, and prints the summary. Returns the process exit code:
-// 0 done, 2 bad command line or input script, 3 an input script that could not go on.
+// 0 done, 2 bad command line or input script, 3 an input script that could not go on, 4 no
+// resource folder.
 #include <functional>
 #include <iosfwd>
 #include <string>

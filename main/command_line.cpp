@@ -129,6 +129,7 @@ std::string usageText() {
   --test-build        run as a test build: the main menu's test panel, ads in test mode
   --shots DIR         folder of the developer camera's pictures (default: the pictures
                       folder's "Trunk Line")
+  --version           the name and version
   --help              this text
 )";
 }
@@ -150,6 +151,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         std::string v;
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--autoplay") {

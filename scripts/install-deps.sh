@@ -9,6 +9,8 @@ packages=(
   libsdl2-dev libepoxy-dev libimgui-dev libstb-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri
   clang-14 libclang-rt-14-dev util-linux mount
+  # the package and its check (scripts/package.sh, scripts/package-check.sh)
+  dpkg-dev desktop-file-utils appstream
 )
 
 missing=()

@@ -21,4 +21,6 @@ if [ -z "${DISPLAY:-}" ]; then
   ctest_run=(xvfb-run -a -s "-screen 0 1920x1080x24" "${ctest_run[@]}")
 fi
 "${ctest_run[@]}"
+# The .deb builds, holds what it should and its installed executable plays.
+JOBS="$jobs" scripts/package-check.sh
 JOBS="$jobs" scripts/fuzz.sh 20

@@ -6,11 +6,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/app/executable_folder.h"
 #include "platform/assets/json_asset_reader.h"
-
-#ifndef TRUNKLINE_RESOURCE_DIR
-#define TRUNKLINE_RESOURCE_DIR "resources"
-#endif
 
 namespace tl {
 
@@ -58,15 +55,40 @@ const char* nameProblem(const std::string& name) {
 
 }  // namespace
 
-std::string Assets::resourceDir() {
+Assets::Lookup Assets::lookUpResourceDir() {
+    Lookup lookup;
     {
         Registry& r = registry();
         std::lock_guard lock(r.mutex);
-        if (!r.dir.empty()) return r.dir;
+        if (!r.dir.empty()) lookup.looked.push_back(r.dir);
     }
+    // An override is the one place to look: falling back behind it would hide a typo.
     const char* env = std::getenv("TRUNKLINE_RESOURCES");
-    if (env && env[0] != '\0') return env;
-    return TRUNKLINE_RESOURCE_DIR;
+    if (lookup.looked.empty() && env && env[0] != '\0') lookup.looked.push_back(env);
+    if (lookup.looked.empty()) {
+        if (const auto exe = ExecutableFolder::path()) {
+            lookup.looked.push_back((*exe / "resources").string());
+#ifdef TRUNKLINE_INSTALLED_RESOURCES
+            lookup.looked.push_back(
+                (*exe / TRUNKLINE_INSTALLED_RESOURCES).lexically_normal().string());
+#endif
+        } else {
+            lookup.looked.push_back("resources");
+        }
+    }
+    for (const std::string& place : lookup.looked) {
+        std::error_code error;
+        if (std::filesystem::is_directory(place, error)) {
+            lookup.found = place;
+            break;
+        }
+    }
+    return lookup;
+}
+
+std::string Assets::resourceDir() {
+    Lookup lookup = lookUpResourceDir();
+    return lookup.found.empty() ? lookup.looked.front() : lookup.found;
 }
 
 void Assets::setResourceDir(const std::string& dir) {

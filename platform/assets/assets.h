@@ -12,6 +12,7 @@
 #include <typeindex>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include "platform/assets/asset_fields.h"
 #include "platform/core/log.h"
@@ -25,7 +26,17 @@ class Assets {
     template <class T>
     static std::optional<T> load(const std::string& resourceName);
 
-    // Set by setResourceDir, else $TRUNKLINE_RESOURCES, else the build's resources folder.
+    // Where resources are looked for, in order, and the first of them that is a folder.
+    struct Lookup {
+        std::string found;  // empty: none of the places looked is a folder
+        std::vector<std::string> looked;
+    };
+    // The folder given to setResourceDir alone, when there is one; else $TRUNKLINE_RESOURCES
+    // alone, when set; else "resources" beside the executable (a build), then the installed
+    // data folder relative to the executable (TRUNKLINE_INSTALLED_RESOURCES, such as
+    // "../share/<name>"). Nothing here depends on where the sources were.
+    static Lookup lookUpResourceDir();
+    // The folder found, else the first place looked (each load then fails with its line).
     static std::string resourceDir();
     // An empty dir goes back to the default.
     static void setResourceDir(const std::string& dir);

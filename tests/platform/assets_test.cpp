@@ -360,23 +360,33 @@ TEST_F(AssetsTest, ASuccessfulLoadIsKeptPerTypeUntilTheCacheIsCleared) {
     fs::remove_all(dir);
 }
 
-TEST_F(AssetsTest, ResourceDirComesFromTheSetterThenTheEnvironmentThenTheBuild) {
+TEST_F(AssetsTest, ResourceDirComesFromTheSetterThenTheEnvironmentThenBesideTheExecutable) {
     const char* old = getenv("TRUNKLINE_RESOURCES");
     const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+    // The build puts a copy of resources/ beside its executables, this one included.
+    const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path();
+    const std::string beside = (exe / "resources").string();
+    const std::string installed = (exe / TRUNKLINE_INSTALLED_RESOURCES).lexically_normal().string();
 
     Assets::setResourceDir("/explicit/dir");
     setenv("TRUNKLINE_RESOURCES", "/from/env", 1);
     EXPECT_EQ(Assets::resourceDir(), "/explicit/dir");
     EXPECT_EQ(Assets::filePath("Game Settings"), "/explicit/dir/Game Settings.json");
+    EXPECT_EQ(Assets::lookUpResourceDir().looked, std::vector<std::string>{"/explicit/dir"});
+    EXPECT_EQ(Assets::lookUpResourceDir().found, "") << "no such folder";
     Assets::setResourceDir("");
     EXPECT_EQ(Assets::resourceDir(), "/from/env");
     setenv("TRUNKLINE_RESOURCES", "", 1);
-    EXPECT_EQ(Assets::resourceDir(), TRUNKLINE_RESOURCE_DIR);
+    EXPECT_EQ(Assets::resourceDir(), beside);
     unsetenv("TRUNKLINE_RESOURCES");
-    EXPECT_EQ(Assets::resourceDir(), TRUNKLINE_RESOURCE_DIR);
+    const Assets::Lookup lookup = Assets::lookUpResourceDir();
+    EXPECT_EQ(lookup.found, beside);
+    EXPECT_EQ(lookup.looked, (std::vector<std::string>{beside, installed}));
+    EXPECT_TRUE(fs::exists(fs::path(beside) / "Game Settings.json"));
 
     // The environment is read when loading, so a run can point at other resources.
     setenv("TRUNKLINE_RESOURCES", kFixtures.c_str(), 1);
+    EXPECT_EQ(Assets::lookUpResourceDir().found, kFixtures);
     EXPECT_TRUE(Assets::load<ProbeSettings>("Partial Probe").has_value());
     if (saved) {
         setenv("TRUNKLINE_RESOURCES", saved->c_str(), 1);
