@@ -10,7 +10,13 @@ namespace tl {
 
 class GlProgram {
   public:
+#ifdef __EMSCRIPTEN__
+    // WebGL 2: GLSL ES 3.00, whose fragment stage has no default float precision.
+    static constexpr const char* kVersionLine =
+        "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
     static constexpr const char* kVersionLine = "#version 330 core\n";
+#endif
 
     GlProgram() = default;
     ~GlProgram();
