@@ -200,8 +200,8 @@ bool browserFrame(BrowserRun& run) {
     run.realDt = float(Seconds(now - run.frameStart).count());
     run.frameStart = now;
     run.frameSeconds->push_back(run.realDt);
-    const bool timeUp = !cl.headlessStyle && cl.seconds &&
-                        Seconds(now - run.start).count() >= *cl.seconds;
+    const bool timeUp =
+        !cl.headlessStyle && cl.seconds && Seconds(now - run.start).count() >= *cl.seconds;
     return !(world.app().quitRequested() || timeUp ||
              (run.frameLimit >= 0 && world.clock().frameCount() >= run.frameLimit));
 }
@@ -209,9 +209,17 @@ bool browserFrame(BrowserRun& run) {
 void finishBrowserRun(BrowserRun* run) {
     if (run->cl.summary) *run->out << run->world->summary().toJson() << std::endl;
     const int code = run->exitCode;
-    // Closing the World closes the store, whose last changes then go to IndexedDB.
+    // Closing the World closes the store, whose last changes then go to IndexedDB. The window
+    // stays: its GL context keeps the last frame on the page.
+    run->bot.reset();
+    run->world.reset();
+    run->window.release();
     delete run;
-    EM_ASM({ if (Module.trunklineExited) Module.trunklineExited($0); }, code);
+    EM_ASM(
+        {
+            if (Module.trunklineExited) Module.trunklineExited($0);
+        },
+        code);
 }
 
 void browserCallback(void* arg) {
@@ -237,7 +245,8 @@ void startBrowserLoop(std::unique_ptr<BrowserRun> run) {
         run->frameLimit = cl.frames.value_or(-1);
     }
     if (!cl.screenshotPath.empty())
-        *run->err << "trunkline: --screenshot has no file system to go to in the browser; ignored\n";
+        *run->err
+            << "trunkline: --screenshot has no file system to go to in the browser; ignored\n";
     world.summary().addField("draw_calls", [&world] {
         return tl::SummaryValue(std::int64_t(world.graphics().drawCalls()));
     });

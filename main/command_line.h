@@ -39,7 +39,7 @@ struct CommandLine {
     bool dev = false;        // developer tools in the scenes that have them
     bool testBuild = false;  // this run is a test build, whatever the settings asset says
     bool help = false;
-    std::string shotsFolder;  // empty: the pictures folder's "Trunk Line"
+    std::string shotsFolder;     // empty: the pictures folder's "Trunk Line"
     bool headlessStyle = false;  // browser only: drawn, but frames of the headless length
 };
 

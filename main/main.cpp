@@ -26,10 +26,13 @@ int main(int argc, char** argv) {
         trunkline::argsFromQuery(emscripten_run_script_string("location.search"));
     args.insert(args.end(), query.args.begin(), query.args.end());
     if (!query.error.empty()) std::cerr << "trunkline: " << query.error << "\n";
-    const int code =
-        query.error.empty() ? trunkline::runApp(args, hooks, std::cout, std::cerr) : 2;
+    const int code = query.error.empty() ? trunkline::runApp(args, hooks, std::cout, std::cerr) : 2;
     // A run that ended here (a bad address, --help, headless) tells the page so at once.
-    EM_ASM({ if (!Module.trunklineLoopRunning && Module.trunklineExited) Module.trunklineExited($0); }, code);
+    EM_ASM(
+        {
+            if (!Module.trunklineLoopRunning && Module.trunklineExited) Module.trunklineExited($0);
+        },
+        code);
 #else
     const int code = trunkline::runApp(args, hooks, std::cout, std::cerr);
 #endif

@@ -52,8 +52,8 @@ QueryArgs argsFromQuery(const std::string& query) {
         const std::optional<std::string> value =
             eq == std::string::npos ? std::string() : decode(part.substr(eq + 1));
         if (!name || !value) {
-            r.error = "the page address holds a broken or control character in " +
-                      tl::logQuote(part, 60);
+            r.error =
+                "the page address holds a broken or control character in " + tl::logQuote(part, 60);
             return r;
         }
         // "--seconds=5" reads as "seconds=5".

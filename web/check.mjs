@@ -17,7 +17,7 @@ const build = resolve(process.argv[2] || 'build-web');
 const require = createRequire(join(build, 'node', 'package.json'));
 const { chromium } = require('playwright-core');
 
-const frames = 400;
+const frames = 400;  // also in scripts/web.sh, for the desktop's run
 const timeoutMs = 240000;
 const failures = [];
 const check = (ok, what) => {
@@ -50,6 +50,7 @@ async function load(port, query, shot) {
     const page = context.pages()[0] || await context.newPage();
     page.on('console', (m) => lines.push(m.text()));
     page.on('pageerror', (e) => errors.push(String(e)));
+    page.on('response', (r) => { if (r.status() >= 400) lines.push(`HTTP ${r.status()} ${r.url()}`); });
     const started = Date.now();
     await page.goto(`http://127.0.0.1:${port}/trunkline.html?${query}`);
     await page.waitForFunction(() => window.Module && Module.trunklineExitCode !== undefined &&
@@ -106,6 +107,14 @@ try {
         `it played ${frames} frames of the runner (frames ${s.frames}, scene ${s.scene})`);
   check(s.prefs === 'file', `the store is a file (prefs "${s.prefs}")`);
   check(s.best > 0 && s.deaths === 0, `the bot scored and lived (best ${s.best}, deaths ${s.deaths})`);
+  // The same run on the desktop, headless (scripts/web.sh passes its summary when there is a
+  // desktop build): the browser must play the very same game.
+  if (process.env.TRUNKLINE_DESKTOP_SUMMARY) {
+    const desktop = JSON.parse(process.env.TRUNKLINE_DESKTOP_SUMMARY);
+    const differ = Object.keys(desktop).filter((k) => JSON.stringify(desktop[k]) !== JSON.stringify(s[k]));
+    check(differ.length === 0, `the run matches the desktop's headless run field for field (${
+      differ.map((k) => `${k}: ${JSON.stringify(desktop[k])} there, ${JSON.stringify(s[k])} here`).join(', ') || 'all equal'})`);
+  }
   const p = first.picture;
   check(p && p.colours >= 32 && p.topShare < 0.9,
         `the canvas is not blank (${p ? `${p.width}x${p.height}, ${p.colours} colours, ` +

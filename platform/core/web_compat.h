@@ -28,9 +28,8 @@ using std::experimental::suspend_never;
 // leading space or '+' and no hexadecimal, and an out-of-range value leaves `value` alone.
 inline from_chars_result from_chars(const char* first, const char* last, double& value) {
     const char* digits = first != last && *first == '-' ? first + 1 : first;
-    if (digits == last || !(std::isdigit(static_cast<unsigned char>(*digits)) ||
-                            *digits == '.' || *digits == 'i' || *digits == 'I' ||
-                            *digits == 'n' || *digits == 'N'))
+    if (digits == last || !(std::isdigit(static_cast<unsigned char>(*digits)) || *digits == '.' ||
+                            *digits == 'i' || *digits == 'I' || *digits == 'n' || *digits == 'N'))
         return {first, errc::invalid_argument};
     const std::string text(first, last);
     // "0x..." reads as the 0 in front of the x, as from_chars's general format does.
@@ -52,7 +51,9 @@ inline from_chars_result from_chars(const char* first, const char* last, float& 
     double wide = 0;
     const from_chars_result r = from_chars(first, last, wide);
     if (r.ec != errc()) return r;
-    if (std::isfinite(wide) && std::fabs(wide) > 3.402823466e38)
+    // Beyond float's range, or so small that it would come out as zero.
+    if ((std::isfinite(wide) && std::fabs(wide) > 3.402823466e38) ||
+        (wide != 0.0 && static_cast<float>(wide) == 0.0f))
         return {r.ptr, errc::result_out_of_range};
     value = static_cast<float>(wide);
     return r;

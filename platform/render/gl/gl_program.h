@@ -28,9 +28,15 @@ class GlProgram {
     // for variants of one source.
     bool build(const std::string& name, const char* vertexBody, const char* fragmentBody,
                const std::string& defines = {});
-    bool valid() const { return id_ != 0; }
-    void use() const { glUseProgram(id_); }
-    GLint uniform(const char* name) const { return glGetUniformLocation(id_, name); }
+    bool valid() const {
+        return id_ != 0;
+    }
+    void use() const {
+        glUseProgram(id_);
+    }
+    GLint uniform(const char* name) const {
+        return glGetUniformLocation(id_, name);
+    }
 
   private:
     GLuint id_ = 0;
