@@ -31,7 +31,7 @@ step_done() {
 scripts/web-deps.sh
 
 # The cache key: the source packages' versions, the compiler's, and this recipe's own.
-recipe=1
+recipe=2
 version_of() { apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -V | tail -1; }
 sdl_v="$(version_of libsdl2)"
 bullet_v="$(version_of bullet)"
@@ -55,15 +55,27 @@ fetch_source() {  # package -> prints the unpacked folder
 # Each library into $work (include/, lib/), its compiler output in $work/<name>.log.
 flags="-Os -DNDEBUG"
 
-# SDL2: static, no threads, only the subsystems the game uses (video, events, audio,
-# joystick and game controllers); no SDL renderer, haptics, sensors, power or locale.
+# SDL2: static, no threads, compiled straight from its sources with its own emscripten
+# configuration (include/SDL_config_emscripten.h): video, events, audio, joystick and game
+# controllers on their emscripten backends; haptics, sensors and HIDAPI stand down. SDL's
+# CMake configure would run hundreds of checks, one emcc start each: minutes for nothing.
 build_sdl() {
-  emcmake cmake -S "$1" -B "$work/sdl" -DCMAKE_BUILD_TYPE=MinSizeRel \
-    -DCMAKE_INSTALL_PREFIX="$work" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF -DSDL_RENDER=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF \
-    -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_HIDAPI=OFF -DSDL_FILESYSTEM=OFF -DSDL_LOADSO=OFF
-  cmake --build "$work/sdl" -j"$jobs"
-  cmake --install "$work/sdl"
+  local src="$1/src" sources=() dir
+  mkdir -p "$work/sdl" "$work/include/SDL2"
+  cp "$1"/include/*.h "$work/include/SDL2/"
+  sources=("$src"/*.c)
+  for dir in atomic audio audio/dummy audio/disk audio/emscripten cpuinfo dynapi events \
+             file filesystem/emscripten haptic haptic/dummy joystick joystick/emscripten \
+             libm loadso/dlopen locale locale/emscripten misc misc/emscripten power \
+             power/emscripten render render/opengles2 render/software sensor sensor/dummy \
+             stdlib thread thread/generic timer timer/unix video video/emscripten \
+             video/yuv2rgb; do
+    sources+=("$src/$dir"/*.c)
+  done
+  printf '%s\n' "${sources[@]}" | xargs -P "$jobs" -I{} sh -c \
+    'o="$1/$(echo "${2#$3/}" | tr / _).o"; emcc $4 -I"$5" -c "$2" -o "$o"' \
+    sh "$work/sdl" {} "$src" "$flags" "$1/include"
+  emar rcs "$work/lib/libSDL2.a" "$work/sdl"/*.o
 }
 
 # Bullet: the three core libraries only.
@@ -113,20 +125,24 @@ build_deps() {
   bullet="$(fetch_source bullet)"
   sqlite="$(fetch_source sqlite3)"
   imgui="$(fetch_source imgui)"
-  # SDL's configure checks run one at a time: the others build meanwhile.
-  (build_sdl "$sdl" >"$work/sdl.log" 2>&1 && build_imgui "$imgui" >"$work/imgui.log" 2>&1) &
+  # Side by side; each one stops at its first failing command.
+  (set -e; build_sdl "$sdl"; build_imgui "$imgui") >"$work/sdl-imgui.log" 2>&1 &
   local sdl_job=$!
-  (build_bullet "$bullet" >"$work/bullet.log" 2>&1) &
+  (set -e; build_bullet "$bullet") >"$work/bullet.log" 2>&1 &
   local bullet_job=$!
-  build_sqlite "$sqlite" >"$work/sqlite.log" 2>&1 || { wait; fail_deps sqlite; }
-  wait $bullet_job || { wait; fail_deps bullet; }
-  wait $sdl_job || fail_deps "sdl or imgui"
+  (set -e; build_sqlite "$sqlite") >"$work/sqlite.log" 2>&1 &
+  local sqlite_job=$!
+  local failed=""
+  wait $sqlite_job || failed+=" sqlite"
+  wait $bullet_job || failed+=" bullet"
+  wait $sdl_job || failed+=" sdl-imgui"
+  [ -z "$failed" ] || fail_deps "$failed"
   rm -rf "$work/sdl" "$work/bullet" "$work/imgui" "$work/sqlite"
   rm -rf "$deps" && mv "$work" "$deps"
 }
 
 fail_deps() {
-  echo "web: building $1 failed; see the logs in ${work#$root/}/" >&2
+  echo "web: building$1 failed; see the logs in ${work#$root/}/" >&2
   exit 1
 }
 
