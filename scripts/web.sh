@@ -41,11 +41,11 @@ em_v="$(emcc -dumpversion)"
 key="r$recipe-em$em_v-sdl$sdl_v-bullet$bullet_v-sqlite$sqlite_v-imgui$imgui_v"
 deps="$out/deps/${key//[^A-Za-z0-9._-]/_}"
 
-fetch_source() {  # package -> prints the unpacked folder
-  local package="$1" dir="$out/deps/src/$1"
+fetch_source() {  # package version -> prints the unpacked folder
+  local package="$1" dir="$out/deps/src/$1_${2//[^A-Za-z0-9._-]/_}"
   if [ ! -f "$dir/.unpacked" ]; then
     rm -rf "$dir" && mkdir -p "$dir"
-    (cd "$dir" && apt-get source -q "$package" >fetch.log 2>&1) ||
+    (cd "$dir" && apt-get source -q "$package=$2" >fetch.log 2>&1) ||
       { echo "web: apt-get source $package failed, see $dir/fetch.log" >&2; exit 1; }
     touch "$dir/.unpacked"
   fi
@@ -121,10 +121,10 @@ build_deps() {
   work="$deps.work"
   rm -rf "$work" && mkdir -p "$work/include" "$work/lib"
   local sdl bullet sqlite imgui
-  sdl="$(fetch_source libsdl2)"
-  bullet="$(fetch_source bullet)"
-  sqlite="$(fetch_source sqlite3)"
-  imgui="$(fetch_source imgui)"
+  sdl="$(fetch_source libsdl2 "$sdl_v")"
+  bullet="$(fetch_source bullet "$bullet_v")"
+  sqlite="$(fetch_source sqlite3 "$sqlite_v")"
+  imgui="$(fetch_source imgui "$imgui_v")"
   # Side by side; each one stops at its first failing command.
   (set -e; build_sdl "$sdl"; build_imgui "$imgui") >"$work/sdl-imgui.log" 2>&1 &
   local sdl_job=$!
@@ -139,6 +139,12 @@ build_deps() {
   [ -z "$failed" ] || fail_deps "$failed"
   rm -rf "$work/sdl" "$work/bullet" "$work/imgui" "$work/sqlite"
   rm -rf "$deps" && mv "$work" "$deps"
+  # Builds and sources of other versions are not used again.
+  find "$out/deps" -mindepth 1 -maxdepth 1 ! -name "$(basename "$deps")" ! -name src \
+    -exec rm -rf {} +
+  find "$out/deps/src" -mindepth 1 -maxdepth 1 ! -name libsdl2_"${sdl_v//[^A-Za-z0-9._-]/_}" \
+    ! -name bullet_"${bullet_v//[^A-Za-z0-9._-]/_}" ! -name sqlite3_"${sqlite_v//[^A-Za-z0-9._-]/_}" \
+    ! -name imgui_"${imgui_v//[^A-Za-z0-9._-]/_}" -exec rm -rf {} +
 }
 
 fail_deps() {

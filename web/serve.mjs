@@ -13,12 +13,14 @@ const types = {
 export function serve(folder, port = 0) {
   const root = resolve(folder);
   const server = createServer((request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    const file = normalize(join(root, path === '/' ? '/trunkline.html' : path));
     let size = -1;
+    let file = '';
     try {
+      const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+      file = normalize(join(root, path === '/' ? '/trunkline.html' : path));
+      // Only files inside the folder: no way out through "..".
       if (file.startsWith(root + sep)) size = statSync(file).isFile() ? statSync(file).size : -1;
-    } catch { /* not there */ }
+    } catch { /* a broken address, or no such file */ }
     if (size < 0) {
       response.writeHead(404, { 'Content-Type': 'text/plain' });
       response.end('not found\n');
@@ -37,7 +39,7 @@ export function serve(folder, port = 0) {
   });
 }
 
-if (import.meta.url === pathToFileURL(process.argv[1]).href) {
+if (process.argv[1] && import.meta.url === pathToFileURL(resolve(process.argv[1])).href) {
   const server = await serve(process.argv[2] || 'build-web', Number(process.argv[3] || 0));
   console.log(`Serving on http://127.0.0.1:${server.address().port}/trunkline.html (Ctrl-C stops)`);
 }
