@@ -69,18 +69,23 @@ FeedResult feedInput(tl::World& world, const CommandLine& cl, ScriptPlayer* scri
     return FeedResult::GoOn;
 }
 
-// Frames of the fixed frame time: a run is a pure function of seed, scene and input.
-int runHeadless(tl::World& world, const CommandLine& cl, ScriptPlayer* script, Bot* bot,
-                std::ostream& err) {
+// The frames a run of the fixed frame time makes: --frames, or the frames that fit into
+// --seconds (60 s when neither is given), whichever comes first.
+long long fixedStepFrameLimit(const CommandLine& cl) {
     std::optional<double> secondsLimit = cl.seconds;
     if (!cl.frames && !cl.seconds) secondsLimit = kDefaultHeadlessSeconds;
-    // Frames of the fixed frame time that fit into the real-time limit.
     long long frameLimit = cl.frames.value_or(-1);
     if (secondsLimit) {
         const long long bySeconds = std::llround(*secondsLimit * cl.fps);
         frameLimit = frameLimit < 0 ? bySeconds : std::min(frameLimit, bySeconds);
     }
+    return frameLimit;
+}
 
+// Frames of the fixed frame time: a run is a pure function of seed, scene and input.
+int runHeadless(tl::World& world, const CommandLine& cl, ScriptPlayer* script, Bot* bot,
+                std::ostream& err) {
+    const long long frameLimit = fixedStepFrameLimit(cl);
     int exitCode = 0;
     while (frameLimit < 0 || world.clock().frameCount() < frameLimit) {
         const FeedResult fed = feedInput(world, cl, script, bot, err);
@@ -232,18 +237,7 @@ void browserCallback(void* arg) {
 void startBrowserLoop(std::unique_ptr<BrowserRun> run) {
     tl::World& world = *run->world;
     const CommandLine& cl = run->cl;
-    if (cl.headlessStyle) {
-        std::optional<double> secondsLimit = cl.seconds;
-        if (!cl.frames && !cl.seconds) secondsLimit = kDefaultHeadlessSeconds;
-        run->frameLimit = cl.frames.value_or(-1);
-        if (secondsLimit) {
-            const long long bySeconds = std::llround(*secondsLimit * cl.fps);
-            run->frameLimit =
-                run->frameLimit < 0 ? bySeconds : std::min(run->frameLimit, bySeconds);
-        }
-    } else {
-        run->frameLimit = cl.frames.value_or(-1);
-    }
+    run->frameLimit = cl.headlessStyle ? fixedStepFrameLimit(cl) : cl.frames.value_or(-1);
     if (!cl.screenshotPath.empty())
         *run->err
             << "trunkline: --screenshot has no file system to go to in the browser; ignored\n";
