@@ -35,7 +35,11 @@ SRC
   updated=1
 fi
 
-packages=(emscripten chromium dpkg-dev python3 nodejs xz-utils tcl)
+# dpkg-dev unpacks the sources, tcl generates SQLite's amalgamation. node and npm run the
+# smoke test; a node installed some other way (with its own npm) is used as it is.
+packages=(emscripten chromium dpkg-dev xz-utils tcl)
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
