@@ -6,6 +6,9 @@
 #include <memory>
 #include <ostream>
 #include <thread>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "devtools/shots_folder.h"
 #include "main/build_list.h"
@@ -68,18 +71,23 @@ FeedResult feedInput(tl::World& world, const CommandLine& cl, ScriptPlayer* scri
     return FeedResult::GoOn;
 }
 
-// Frames of the fixed frame time: a run is a pure function of seed, scene and input.
-int runHeadless(tl::World& world, const CommandLine& cl, ScriptPlayer* script, Bot* bot,
-                std::ostream& err) {
+// The frames a run of the fixed frame time makes: --frames, or the frames that fit into
+// --seconds (60 s when neither is given), whichever comes first.
+long long fixedStepFrameLimit(const CommandLine& cl) {
     std::optional<double> secondsLimit = cl.seconds;
     if (!cl.frames && !cl.seconds) secondsLimit = kDefaultHeadlessSeconds;
-    // Frames of the fixed frame time that fit into the real-time limit.
     long long frameLimit = cl.frames.value_or(-1);
     if (secondsLimit) {
         const long long bySeconds = std::llround(*secondsLimit * cl.fps);
         frameLimit = frameLimit < 0 ? bySeconds : std::min(frameLimit, bySeconds);
     }
+    return frameLimit;
+}
 
+// Frames of the fixed frame time: a run is a pure function of seed, scene and input.
+int runHeadless(tl::World& world, const CommandLine& cl, ScriptPlayer* script, Bot* bot,
+                std::ostream& err) {
+    const long long frameLimit = fixedStepFrameLimit(cl);
     int exitCode = 0;
     while (frameLimit < 0 || world.clock().frameCount() < frameLimit) {
         const FeedResult fed = feedInput(world, cl, script, bot, err);
@@ -159,6 +167,101 @@ int runWindowed(tl::World& world, tl::SdlWindow& window, const CommandLine& cl,
     return exitCode;
 }
 
+#ifdef __EMSCRIPTEN__
+// In the browser the page runs the frames, one callback per animation frame, after runApp has
+// returned: everything the run uses lives here. Members go in this order so that they end in
+// the order runApp's locals do on the desktop (the bot, the World, the window, the script).
+struct BrowserRun {
+    std::unique_ptr<ScriptPlayer> script;
+    std::unique_ptr<tl::SdlWindow> window;
+    std::unique_ptr<tl::World> world;
+    std::unique_ptr<Bot> bot;
+    CommandLine cl;
+    std::ostream* out = nullptr;
+    std::ostream* err = nullptr;
+    long long frameLimit = -1;
+    SteadyClock::time_point start;
+    SteadyClock::time_point frameStart;
+    float realDt = 0;
+    std::shared_ptr<std::vector<double>> frameSeconds = std::make_shared<std::vector<double>>();
+    int exitCode = 0;
+};
+
+// One frame; false once the run is over. The browser shows the frame when the callback
+// returns, at its own pace: there is no swap or sleep to do here.
+bool browserFrame(BrowserRun& run) {
+    tl::World& world = *run.world;
+    const CommandLine& cl = run.cl;
+    run.window->updateScreenSize(world);
+    const FeedResult fed = feedInput(world, cl, run.script.get(), run.bot.get(), *run.err);
+    if (fed == FeedResult::Failed) run.exitCode = 3;
+    if (fed != FeedResult::GoOn) return false;
+    // --headless-style: frames of the fixed length, so a run repeats itself as headless does.
+    if (cl.headlessStyle) {
+        world.frame();
+    } else {
+        world.frame(std::min(run.realDt, kMaxFrameSeconds));
+    }
+    run.window->present();
+    const auto now = SteadyClock::now();
+    run.realDt = float(Seconds(now - run.frameStart).count());
+    run.frameStart = now;
+    run.frameSeconds->push_back(run.realDt);
+    const bool timeUp =
+        !cl.headlessStyle && cl.seconds && Seconds(now - run.start).count() >= *cl.seconds;
+    return !(world.app().quitRequested() || timeUp ||
+             (run.frameLimit >= 0 && world.clock().frameCount() >= run.frameLimit));
+}
+
+void finishBrowserRun(BrowserRun* run) {
+    if (run->cl.summary) *run->out << run->world->summary().toJson() << std::endl;
+    const int code = run->exitCode;
+    // Closing the World closes the store, whose last changes then go to IndexedDB. The window
+    // stays: its GL context keeps the last frame on the page.
+    run->bot.reset();
+    run->world.reset();
+    run->window.release();
+    delete run;
+    EM_ASM(
+        {
+            if (Module.trunklineExited) Module.trunklineExited($0);
+        },
+        code);
+}
+
+void browserCallback(void* arg) {
+    auto* run = static_cast<BrowserRun*>(arg);
+    if (browserFrame(*run)) return;
+    emscripten_cancel_main_loop();
+    finishBrowserRun(run);
+}
+
+void startBrowserLoop(std::unique_ptr<BrowserRun> run) {
+    tl::World& world = *run->world;
+    const CommandLine& cl = run->cl;
+    run->frameLimit = cl.headlessStyle ? fixedStepFrameLimit(cl) : cl.frames.value_or(-1);
+    if (!cl.screenshotPath.empty())
+        *run->err
+            << "trunkline: --screenshot has no file system to go to in the browser; ignored\n";
+    world.summary().addField("draw_calls", [&world] {
+        return tl::SummaryValue(std::int64_t(world.graphics().drawCalls()));
+    });
+    world.summary().addField("fps", [list = run->frameSeconds] {
+        const double m = median(*list);
+        return tl::SummaryValue(m > 0 ? std::round(10.0 / m) / 10.0 : 0.0);
+    });
+    run->realDt = 1.0f / float(cl.fps);
+    run->start = run->frameStart = SteadyClock::now();
+    if (run->frameLimit == 0) {
+        finishBrowserRun(run.release());
+        return;
+    }
+    // 0: the browser's animation frames; the call returns and the page runs the loop.
+    emscripten_set_main_loop_arg(browserCallback, run.release(), 0, false);
+    EM_ASM({ Module.trunklineLoopRunning = true; });
+}
+#endif
+
 }  // namespace
 
 int runApp(const std::vector<std::string>& args, const AppHooks& hooks, std::ostream& out,
@@ -232,7 +335,9 @@ int runApp(const std::vector<std::string>& args, const AppHooks& hooks, std::ost
     options.seed = cl.seed;
     options.prefsPath = cl.prefsPath.empty() ? tl::PrefsStore::defaultPath() : cl.prefsPath;
     options.verbose = cl.verbose;
-    tl::World world(options);
+    // On the heap: in the browser the frames run after runApp has returned.
+    auto worldOwner = std::make_unique<tl::World>(options);
+    tl::World& world = *worldOwner;
     world.setFrameTime(1.0f / float(cl.fps));
     tl::logDebug("resources from " + resources.found);
     world.scenes() = scenes;
@@ -274,6 +379,20 @@ int runApp(const std::vector<std::string>& args, const AppHooks& hooks, std::ost
         world.loadSceneNow(first);
     }
 
+#ifdef __EMSCRIPTEN__
+    if (!headless) {
+        auto run = std::make_unique<BrowserRun>();
+        run->cl = cl;
+        run->out = &out;
+        run->err = &err;
+        run->script = std::move(script);
+        run->window = std::move(window);
+        run->world = std::move(worldOwner);
+        run->bot = std::move(bot);
+        startBrowserLoop(std::move(run));
+        return 0;
+    }
+#endif
     int exitCode = 0;
     if (headless) {
         exitCode = runHeadless(world, cl, script.get(), bot.get(), err);

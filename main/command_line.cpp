@@ -131,7 +131,13 @@ std::string usageText() {
                       folder's "Trunk Line")
   --version           the name and version
   --help              this text
-)";
+)"
+#ifdef __EMSCRIPTEN__
+           R"(  --headless-style    in the browser: drawn on the page, but frames have the fixed length
+                      and the limits of --headless, so a run repeats itself
+)"
+#endif
+        ;
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
@@ -167,6 +173,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.dev = true;
         } else if (a == "--test-build") {
             o.testBuild = true;
+#ifdef __EMSCRIPTEN__
+        } else if (a == "--headless-style") {
+            o.headlessStyle = true;
+#endif
         } else if (a == "--scene") {
             if (!value(o.scene)) return r;
             if (o.scene.empty()) r.error = "--scene needs a name";

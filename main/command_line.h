@@ -40,7 +40,8 @@ struct CommandLine {
     bool testBuild = false;  // this run is a test build, whatever the settings asset says
     bool help = false;
     bool version = false;
-    std::string shotsFolder;  // empty: the pictures folder's "Trunk Line"
+    std::string shotsFolder;     // empty: the pictures folder's "Trunk Line"
+    bool headlessStyle = false;  // browser only: drawn, but frames of the headless length
 };
 
 struct ParseResult {

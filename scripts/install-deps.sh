@@ -20,6 +20,9 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# --- The web build (scripts/web.sh): emscripten, chromium and the libraries' sources. ---
+"$(dirname "$0")/web-deps.sh"
+
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi

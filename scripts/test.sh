@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything under AddressSanitizer and
 # UndefinedBehaviorSanitizer, runs every test once, then runs each fuzz target for a short
-# fixed time (scripts/fuzz.sh). JOBS sets how many compile and test jobs run at once.
+# fixed time (scripts/fuzz.sh), and last builds the web target and smoke-tests it in headless
+# Chromium (scripts/web.sh --check). JOBS sets how many compile and test jobs run at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${JOBS:-$(nproc)}"
@@ -24,3 +25,5 @@ fi
 # The .deb builds, holds what it should and its installed executable plays.
 JOBS="$jobs" scripts/package-check.sh
 JOBS="$jobs" scripts/fuzz.sh 20
+# The browser build and its smoke test in headless Chromium (scripts/web.sh).
+JOBS="$jobs" scripts/web.sh --check

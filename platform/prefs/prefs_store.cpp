@@ -5,6 +5,9 @@
 #include <stdlib.h>
 #include <sys/file.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cctype>
 #include <cerrno>
@@ -119,6 +122,16 @@ int queryColumn(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
 bool equalsNoCase(const std::string& a, const char* b) {
     return sqlite3_stricmp(a.c_str(), b) == 0;
 }
+
+#ifdef __EMSCRIPTEN__
+// The browser's files live in memory; the page (web/pre.js) copies the store's folder to
+// IndexedDB when asked, after every commit, folding the asks that come during a copy into one.
+void keepInBrowser() {
+    EM_ASM({
+        if (Module.trunklineSyncFiles) Module.trunklineSyncFiles();
+    });
+}
+#endif
 
 void syncFolder(const fs::path& file) {
     fs::path folder = file.parent_path();
@@ -346,10 +359,19 @@ PrefsStore::OpenResult PrefsStore::openFile(std::string& reason) {
     }
 
     rows.clear();
+#ifdef __EMSCRIPTEN__
+    // The browser's files have no shared memory for a WAL index: a rollback journal, whose
+    // commits leave the file whole for the copy to IndexedDB.
+    rc = queryColumn(db_, "PRAGMA journal_mode=DELETE", rows);
+    if (rc != SQLITE_OK) return fail(rc, "journal mode");
+    const bool wal = false;
+    if (rows.size() != 1 || !equalsNoCase(rows[0], "delete")) {
+#else
     rc = queryColumn(db_, "PRAGMA journal_mode=WAL", rows);
     if (rc != SQLITE_OK) return fail(rc, "journal mode");
     const bool wal = rows.size() == 1 && equalsNoCase(rows[0], "wal");
     if (!wal) {
+#endif
         // Without WAL, only full syncs keep a commit safe from power loss.
         logWarning("prefs: " + path_ + " cannot use WAL journaling; falling back to full syncs");
     }
@@ -717,6 +739,9 @@ bool PrefsStore::writeQueued() {
     }
     queued_.clear();
     queuedClear_ = false;
+#ifdef __EMSCRIPTEN__
+    keepInBrowser();
+#endif
     return true;
 }
 
@@ -749,6 +774,9 @@ void PrefsStore::save() {
         syncFolder(path_);
         folderSynced_ = true;
     }
+#ifdef __EMSCRIPTEN__
+    keepInBrowser();
+#endif
 }
 
 }  // namespace tl

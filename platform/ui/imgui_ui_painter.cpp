@@ -29,7 +29,11 @@ namespace tl {
 namespace {
 
 // The one line a GLES build changes ("#version 300 es").
+#ifdef __EMSCRIPTEN__
+constexpr const char* kGlslVersion = "#version 300 es";
+#else
 constexpr const char* kGlslVersion = "#version 330 core";
+#endif
 
 // Immediate-mode buttons' labels, as a share of the button's height.
 constexpr float kGuiLabelShare = 0.45f;

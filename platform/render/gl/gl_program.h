@@ -10,7 +10,13 @@ namespace tl {
 
 class GlProgram {
   public:
+#ifdef __EMSCRIPTEN__
+    // WebGL 2: GLSL ES 3.00, whose fragment stage has no default float precision.
+    static constexpr const char* kVersionLine =
+        "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
     static constexpr const char* kVersionLine = "#version 330 core\n";
+#endif
 
     GlProgram() = default;
     ~GlProgram();
@@ -22,9 +28,15 @@ class GlProgram {
     // for variants of one source.
     bool build(const std::string& name, const char* vertexBody, const char* fragmentBody,
                const std::string& defines = {});
-    bool valid() const { return id_ != 0; }
-    void use() const { glUseProgram(id_); }
-    GLint uniform(const char* name) const { return glGetUniformLocation(id_, name); }
+    bool valid() const {
+        return id_ != 0;
+    }
+    void use() const {
+        glUseProgram(id_);
+    }
+    GLint uniform(const char* name) const {
+        return glGetUniformLocation(id_, name);
+    }
 
   private:
     GLuint id_ = 0;
