@@ -20,6 +20,9 @@ constexpr float kCatchAllShare = 0.6f;
 constexpr float kRowPixels = 24;
 // Sideways distance counts this much more than distance in the pressed direction.
 constexpr float kSidewaysWeight = 2;
+// A control counts as lying that way while it is at most this many times as far to the
+// side as ahead (about 63 degrees either side).
+constexpr float kConeWidth = 2;
 
 Vec2 centreOf(const Selectable& control) {
     const UiRect* rect = control.get<UiRect>();
@@ -98,7 +101,7 @@ void FocusNavigator::show() {
 }
 
 void FocusNavigator::hide() {
-    release();
+    letGo();
     shown_ = false;
 }
 
@@ -123,14 +126,15 @@ void FocusNavigator::move(FocusMove how) {
             if (s == current) continue;
             const Vec2 d = centreOf(*s) - from;
             const float along = glm::dot(d, dir);
-            if (along < 1) continue;  // not that way
             const float sideways = std::abs(d.x * dir.y - d.y * dir.x);
+            // Not that way, or so far to the side that it is rather another way.
+            if (along < 1 || sideways > kConeWidth * along) continue;
             const float score = along + kSidewaysWeight * sideways;
             if (!next || score < bestScore) next = s, bestScore = score;
         }
     }
     if (!next || next == current) return;
-    release();
+    letGo();
     focused_ = next;
     lastCentre_ = centreOf(*next);
 }
@@ -149,6 +153,12 @@ void FocusNavigator::release() {
     if (s) s->pointerUp(centreOf(*s), s == focused());
 }
 
+void FocusNavigator::letGo() {
+    Selectable* s = pressing_.get();
+    pressing_ = nullptr;
+    if (s) s->pointerUp(centreOf(*s), false);
+}
+
 void FocusNavigator::beginFrame() {
     if (!shown_) return;
     if (Selectable* s = focused()) {
@@ -156,7 +166,7 @@ void FocusNavigator::beginFrame() {
         return;
     }
     // Its screen closed or another opened over it: the nearest control left takes it.
-    release();
+    letGo();
     focused_ = nearest(lastCentre_);
 }
 

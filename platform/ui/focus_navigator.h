@@ -33,7 +33,8 @@ class FocusNavigator {
     Selectable* focused() const;
 
     // Down and up on the focused control, as a pointer at its centre would: a button clicks
-    // when the release comes while the focus is still on it.
+    // when the release comes while the focus is still on it (moving or hiding the focus in
+    // between lets go without a click).
     void press();
     void release();
     bool pressing() const { return pressing_.get() != nullptr; }
@@ -50,6 +51,8 @@ class FocusNavigator {
 
   private:
     Selectable* nearest(Vec2 point) const;
+    // Ends a press without a click (the focus moved on, hid, or lost its control).
+    void letGo();
 
     UiSystem& ui_;
     bool shown_ = false;
