@@ -130,8 +130,6 @@ void PadControls::menu() {
 
 void PadControls::moveFocus(tl::FocusNavigator& focus) {
     const tl::Input& in = world().input();
-    // Character selection steps through the animals with left and right itself.
-    CharacterScroller* scroller = world().findFirst<CharacterScroller>();
     const auto pushed = [&](PadButton button, PadAxis axis, float threshold, Key key) {
         return in.padButtonPressed(button) || in.padAxisPushed(axis, threshold) ||
                in.keyPressed(key);
@@ -144,12 +142,16 @@ void PadControls::moveFocus(tl::FocusNavigator& focus) {
         in.padButtonPressed(PadButton::DpadLeft) || in.padAxisPushed(PadAxis::LeftX, -flick);
     const bool right =
         in.padButtonPressed(PadButton::DpadRight) || in.padAxisPushed(PadAxis::LeftX, flick);
-    if (scroller) {
-        if (left) scroller->MovePrevious();
-        if (right) scroller->MoveNext();
-    } else {
-        if (left || in.keyPressed(Key::Left)) focus.move(tl::FocusMove::Left);
-        if (right || in.keyPressed(Key::Right)) focus.move(tl::FocusMove::Right);
+    const bool leftKey = in.keyPressed(Key::Left), rightKey = in.keyPressed(Key::Right);
+    if (left || right || leftKey || rightKey) {
+        // Character selection steps through the animals with left and right (its own keys).
+        if (CharacterScroller* scroller = world().findFirst<CharacterScroller>()) {
+            if (left) scroller->MovePrevious();
+            if (right) scroller->MoveNext();
+        } else {
+            if (left || leftKey) focus.move(tl::FocusMove::Left);
+            if (right || rightKey) focus.move(tl::FocusMove::Right);
+        }
     }
     if (in.keyPressed(Key::Tab))
         focus.move(in.keyHeld(Key::Shift) ? tl::FocusMove::Previous : tl::FocusMove::Next);

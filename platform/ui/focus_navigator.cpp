@@ -94,9 +94,8 @@ Selectable* FocusNavigator::nearest(Vec2 point) const {
 void FocusNavigator::show() {
     if (focused()) return;
     shown_ = true;
-    const Vec2 middle(float(ui_.world().graphics().screenWidth()) * 0.5f,
-                      float(ui_.world().graphics().screenHeight()) * 0.5f);
-    focused_ = nearest(middle);
+    const std::vector<Selectable*> all = reachable();
+    focused_ = all.empty() ? nullptr : all.front();
     if (Selectable* s = focused_.get()) lastCentre_ = centreOf(*s);
 }
 

@@ -69,18 +69,17 @@ class MenuFocus : public Focus {
 
 }  // namespace
 
-TEST_F(MenuFocus, TheFirstMoveShowsTheFocusNearTheCentreAndLaterOnesGoThatWay) {
+TEST_F(MenuFocus, TheFirstMoveShowsTheFocusOnTheFirstControlAndLaterOnesGoThatWay) {
     EXPECT_FALSE(focus().shown());
     EXPECT_EQ(focusedName(), "") << "no focus before any key or pad use";
     focus().move(FocusMove::Left);
-    EXPECT_EQ(focusedName(), "Middle") << "the first move only shows the focus";
+    EXPECT_EQ(focusedName(), "Top") << "the first move only shows the focus";
 
     struct Step {
         FocusMove move;
         const char* lands;
     };
     const Step steps[] = {
-        {FocusMove::Up, "Top"},
         {FocusMove::Up, "Top"},  // nothing further up: it stays
         {FocusMove::Down, "Middle"},
         {FocusMove::Right, "Right"},
@@ -89,7 +88,7 @@ TEST_F(MenuFocus, TheFirstMoveShowsTheFocusNearTheCentreAndLaterOnesGoThatWay) {
         {FocusMove::Left, "Left"},
         {FocusMove::Right, "Middle"},
         {FocusMove::Right, "Right"},
-        {FocusMove::Right, "Right"},  // nothing further: it stays
+        {FocusMove::Right, "Right"},
     };
     for (const Step& s : steps) {
         focus().move(s.move);
@@ -99,7 +98,7 @@ TEST_F(MenuFocus, TheFirstMoveShowsTheFocusNearTheCentreAndLaterOnesGoThatWay) {
 
 TEST_F(MenuFocus, TabGoesInReadingOrderRoundAndRoundAndShiftTabBack) {
     focus().show();
-    EXPECT_EQ(focusedName(), "Middle");
+    EXPECT_EQ(focusedName(), "Top");
     std::vector<std::string> seen;
     for (int i = 0; i < 5; ++i) {
         focus().move(FocusMove::Next);
@@ -107,9 +106,9 @@ TEST_F(MenuFocus, TabGoesInReadingOrderRoundAndRoundAndShiftTabBack) {
     }
     // Rows from the top, left to right within a row (Right sits a little higher than
     // Middle, still on its row).
-    EXPECT_EQ(seen, (std::vector<std::string>{"Right", "Bottom", "Top", "Left", "Middle"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"Left", "Middle", "Right", "Bottom", "Top"}));
     focus().move(FocusMove::Previous);
-    EXPECT_EQ(focusedName(), "Left");
+    EXPECT_EQ(focusedName(), "Bottom");
 }
 
 TEST_F(MenuFocus, PressAndReleaseClickTheFocusedControlAndAPointerPressHidesTheFocus) {
