@@ -153,6 +153,9 @@ void drawFocusRing(ImDrawList& dl, const Selectable& control, const Color& color
     dl.AddRect(ImVec2(lo.x - 4, lo.y - 4), ImVec2(hi.x + 4, hi.y + 4), toImColor(glow),
                rounding + 4, 0, 8);
     dl.AddRect(lo, hi, toImColor(color), rounding, 0, 5);
+    // A thin light edge inside keeps the ring apart from a control of a like colour.
+    const ImVec2 inLo(lo.x + 3.5f, lo.y + 3.5f), inHi(hi.x - 3.5f, hi.y - 3.5f);
+    dl.AddRect(inLo, inHi, toImColor({1, 1, 1, 0.85f * color.a}), rounding - 3.5f, 0, 2);
 }
 
 void drawImage(ImDrawList& dl, const Image& image, Box box, PictureTextures& textures) {

@@ -224,3 +224,13 @@ TEST_F(RunnerPad, AAndTheRightTriggerTurnTheLineAndOtherButtonsDoNot) {
     EXPECT_EQ(taps(), 3) << "A, and the trigger pulled twice past halfway";
     EXPECT_FALSE(world_.ui().focus().shown()) << "the run has no focus to move";
 }
+
+TEST_F(RunnerPad, EveryNewFingerIsATapAlsoBesideOneThatStaysDown) {
+    run("@0.5 tap 960 700\n"  // starts the run
+        "@1.5 finger 1 down 900 600\n"
+        "@2 finger 2 down 1000 600\n@2.2 finger 2 up\n"
+        "@2.6 finger 3 down 1100 600\n@2.8 finger 3 up\n",
+        3.5);
+    ASSERT_EQ(GameManager::Instance()->getGameState(), GameState::Playing);
+    EXPECT_EQ(taps(), 3) << "the finger held down, then two more beside it";
+}
