@@ -4,6 +4,7 @@
 // runner's taps are checked on the runner scene itself, where the turns can be counted.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "main/input_script.h"
@@ -111,6 +112,17 @@ TEST_F(PadScript, TheStickSteersAndTheTriggersAreGasAndBrake) {
     EXPECT_EQ(text(back, "drive_input"), "\"brake+right\"") << back;
     EXPECT_LT(number(back, "vehicle_speed"), -0.5);
     EXPECT_GT(number(back, "steering"), 5);
+}
+
+TEST_F(PadScript, YResetsTheVehicleAsTheResetButtonDoes) {
+    const std::string rolling = level(
+        "+0.5 axis righttrigger 1\n+1.5 axis righttrigger 0\n"
+        "+0.05 quit\n");
+    ASSERT_GT(number(rolling, "vehicle_speed"), 2) << rolling;
+    const std::string reset = level(
+        "+0.5 axis righttrigger 1\n+1.5 axis righttrigger 0\n"
+        "+0 pad y\n+0.05 quit\n");
+    EXPECT_LT(std::abs(number(reset, "vehicle_speed")), 0.5) << "stood up again, still";
 }
 
 TEST_F(PadScript, StartPausesTheLevelAndResumesItAndArrowsMoveTheFocusOnlyWhilePaused) {
