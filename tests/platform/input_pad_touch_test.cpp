@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/core/world.h"
@@ -231,5 +232,41 @@ TEST(SdlPadEvents, ControllerButtonsAxesAndFingersReachTheQueue) {
     EXPECT_EQ(SdlInputBackend::padButtonFromSdl(SDL_CONTROLLER_BUTTON_B), PadButton::B);
     EXPECT_EQ(SdlInputBackend::padButtonFromSdl(SDL_CONTROLLER_BUTTON_GUIDE), std::nullopt);
     EXPECT_EQ(SdlInputBackend::padAxisFromSdl(SDL_CONTROLLER_AXIS_RIGHTX), PadAxis::RightX);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// A virtual pad, which SDL treats as a game controller like a plugged-in one: plugged in,
+// pressed and pulled, then unplugged, all through the backend into Input.
+TEST(SdlPadEvents, APadPluggedInPressedAndUnpluggedAtAnyTime) {
+    World w(WorldOptions::quiet());
+    Input& in = w.input();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    in.setBackend(std::make_unique<SdlInputBackend>());
+    w.frame();
+    ASSERT_FALSE(in.padConnected()) << "a machine with a pad of its own is no place for this";
+
+    const int device = SDL_JoystickAttachVirtual(
+        SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    w.frame();
+    EXPECT_TRUE(in.padConnected());
+
+    // The virtual device reads its state when SDL updates its joysticks (at each poll).
+    SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+    ASSERT_NE(stick, nullptr) << "the backend opened it";
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    w.frame();
+    w.frame();
+    EXPECT_TRUE(in.padButtonHeld(PadButton::A));
+    EXPECT_GT(in.padAxis(PadAxis::RightTrigger), 0.9f);
+
+    SDL_JoystickDetachVirtual(device);
+    w.frame();
+    w.frame();
+    EXPECT_FALSE(in.padConnected());
+    EXPECT_FALSE(in.padButtonHeld(PadButton::A)) << "nothing stays held by a pad that is gone";
+    EXPECT_EQ(in.padAxis(PadAxis::RightTrigger), 0);
+    in.setBackend(nullptr);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
