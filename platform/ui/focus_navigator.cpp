@@ -18,8 +18,6 @@ namespace {
 constexpr float kCatchAllShare = 0.6f;
 // Rows in reading order: centres this close in height are on one row.
 constexpr float kRowPixels = 24;
-// Sideways distance counts this much more than distance in the pressed direction.
-constexpr float kSidewaysWeight = 2;
 // A control counts as lying that way while it is at most this many times as far to the
 // side as ahead (about 63 degrees either side).
 constexpr float kConeWidth = 2;
@@ -128,8 +126,9 @@ void FocusNavigator::move(FocusMove how) {
             const float sideways = std::abs(d.x * dir.y - d.y * dir.x);
             // Not that way, or so far to the side that it is rather another way.
             if (along < 1 || sideways > kConeWidth * along) continue;
-            const float score = along + kSidewaysWeight * sideways;
-            if (!next || score < bestScore) next = s, bestScore = score;
+            // Near and straight ahead wins: how far ahead over the distance squared.
+            const float score = along / glm::dot(d, d);
+            if (!next || score > bestScore) next = s, bestScore = score;
         }
     }
     if (!next || next == current) return;
