@@ -35,16 +35,32 @@ bool held(const tl::Ref<tl::HoldButton>& control) {
     return b && b->held();
 }
 
+// A pad reading with its dead zone taken out: 0 inside, then up to 1 (keeping the sign).
+float beyondDeadZone(float value, float deadZone) {
+    const float size = std::abs(value);
+    if (!(size > deadZone) || !(deadZone < 1)) return 0;
+    return std::copysign(std::min((size - deadZone) / (1 - deadZone), 1.0f), value);
+}
+
 }  // namespace
 
 VehicleController::DriveInput VehicleController::input() const {
     const tl::Input& keys = world().input();
     using tl::Key;
+    using tl::PadAxis;
     DriveInput in;
-    in.gas = keys.keyHeld(Key::Up) || keys.keyHeld(Key::W) || held(gasButton);
-    in.brake = keys.keyHeld(Key::Down) || keys.keyHeld(Key::S) || held(brakeButton);
-    in.left = keys.keyHeld(Key::Left) || keys.keyHeld(Key::A) || held(steerLeftButton);
-    in.right = keys.keyHeld(Key::Right) || keys.keyHeld(Key::D) || held(steerRightButton);
+    const bool gas = keys.keyHeld(Key::Up) || keys.keyHeld(Key::W) || held(gasButton);
+    const bool brake = keys.keyHeld(Key::Down) || keys.keyHeld(Key::S) || held(brakeButton);
+    const bool left = keys.keyHeld(Key::Left) || keys.keyHeld(Key::A) || held(steerLeftButton);
+    const bool right = keys.keyHeld(Key::Right) || keys.keyHeld(Key::D) || held(steerRightButton);
+    const float stick = beyondDeadZone(keys.padAxis(PadAxis::LeftX), padDeadZone);
+    in.gasAmount = gas ? 1 : beyondDeadZone(keys.padAxis(PadAxis::RightTrigger), padDeadZone);
+    in.brakeAmount = brake ? 1 : beyondDeadZone(keys.padAxis(PadAxis::LeftTrigger), padDeadZone);
+    in.steer = std::clamp(float(right) - float(left) + stick, -1.0f, 1.0f);
+    in.gas = in.gasAmount > 0;
+    in.brake = in.brakeAmount > 0;
+    in.left = left || stick < 0;
+    in.right = right || stick > 0;
     return in;
 }
 
@@ -81,15 +97,15 @@ float VehicleController::drive(const DriveInput& in, float v) {
         // Brake while going forwards; standing or rolling back, back up.
         braking_ = v > kStanding;
         if (braking_)
-            brake = 1;
+            brake = in.brakeAmount;
         else
-            throttle_ = -pullBelow(-v, reverseSpeed);
+            throttle_ = -pullBelow(-v, reverseSpeed) * in.brakeAmount;
     } else if (in.gas) {
         braking_ = v < -kStanding;
         if (braking_)
-            brake = 1;
+            brake = in.gasAmount;
         else
-            throttle_ = pullBelow(v, topSpeed);
+            throttle_ = pullBelow(v, topSpeed) * in.gasAmount;
     } else {
         // Coasting slows down a little; standing, it stays put (on a slope too).
         brake = std::abs(v) < kStanding ? 1 : coastDrag;
@@ -101,7 +117,7 @@ float VehicleController::drive(const DriveInput& in, float v) {
 }
 
 void VehicleController::steer(const DriveInput& in, float v, float dt) {
-    const float towards = float(in.right) - float(in.left);
+    const float towards = in.steer;
     const float atSpeed = tl::clamp01(topSpeed > 0 ? std::abs(v) / topSpeed : 0);
     const float target = towards * steeringLock * tl::lerp(1, steeringAtTopSpeed, atSpeed);
     const bool returning = std::abs(target) < std::abs(steering_) || target * steering_ < 0;

@@ -1,9 +1,10 @@
 #pragma once
-// Drives the WheeledVehicle on its object the way a player asks: the arrow keys or WASD, or
-// four on-screen controls held with the mouse or a finger. Gas pulls up to the top speed;
-// brake slows the vehicle and, once it stands or rolls back, backs it up; the steering follows
-// the keys smoothly, turns less at speed and comes back to the centre by itself. A little
-// downforce and a pull back to level, both while a wheel is on the ground, keep it on its
+// Drives the WheeledVehicle on its object the way a player asks: the arrow keys or WASD, four
+// on-screen controls held with the mouse or fingers, or a gamepad (the left stick steers,
+// the right trigger is gas and the left one brake, each as far as it is pushed). Gas pulls up to
+// the top speed; brake slows the vehicle and, once it stands or rolls back, backs it up; the
+// steering follows the keys smoothly, turns less at speed and comes back to the centre by itself. A
+// little downforce and a pull back to level, both while a wheel is on the ground, keep it on its
 // wheels in normal driving. It also puts the wheel models where the wheels are.
 #include <vector>
 
@@ -24,7 +25,13 @@ class VehicleController : public tl::ComponentOf<VehicleController> {
         bool brake = false;
         bool left = false;
         bool right = false;
+        // How far: 1 for a key or an on-screen control, a pad's trigger or stick its share.
+        float gasAmount = 0;    // 0..1
+        float brakeAmount = 0;  // 0..1
+        float steer = 0;        // -1 full left .. 1 full right
     };
+    // A stick or trigger this close to rest counts as let go (worn pads never quite centre).
+    float padDeadZone = 0.15f;
 
     // The vehicle's own figures; the scene copies them from its tuning.
     float engineForce = 2000;  // newtons at full throttle

@@ -16,8 +16,10 @@
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 #include "runner/game_manager.h"
 #include "runner/line_survey.h"
 #include "runner/parent_player_controller.h"
@@ -191,6 +193,12 @@ void addSummaryFields(tl::World& world) {
         const VehicleController* d = driver();
         return SummaryValue(double(d ? std::round(d->steering() * 10) / 10 : 0));
     });
+    // The control the keyboard and pad focus is on ("" while it is hidden), and the pad.
+    s.addField("focus", [&world] {
+        const tl::Selectable* focused = world.ui().focus().focused();
+        return SummaryValue(focused ? focused->object().name() : std::string());
+    });
+    s.addField("pad_connected", [&world] { return SummaryValue(world.input().padConnected()); });
 }
 
 }  // namespace trunkline

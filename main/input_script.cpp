@@ -132,6 +132,67 @@ ScriptParse parseInputScript(std::istream& in) {
             if (tl::keyFromName(w[2]) == tl::Key::None)
                 return fail("unknown key " + tl::logQuote(w[2]));
             s.name = intern(w[2]);
+        } else if (action == "finger") {
+            // finger N down|move|up, then X Y or an element NAME (optional for up).
+            int finger = 0;
+            if (args < 2) return fail("finger needs a number and down, move or up");
+            const auto [end, ec] = std::from_chars(w[2].data(), w[2].data() + w[2].size(), finger);
+            if (ec != std::errc() || end != w[2].data() + w[2].size() || finger < 1 ||
+                finger > ScriptLine::kMaxFinger)
+                return fail("bad finger number " + tl::logQuote(w[2]) + " (1 to " +
+                            std::to_string(ScriptLine::kMaxFinger) + ")");
+            s.code = std::uint8_t(finger);
+            const std::string& how = w[3];
+            if (how == "down")
+                s.action = ScriptLine::Action::FingerDown;
+            else if (how == "move")
+                s.action = ScriptLine::Action::FingerMove;
+            else if (how == "up")
+                s.action = ScriptLine::Action::FingerUp;
+            else
+                return fail("finger " + w[2] + " needs down, move or up, got " + tl::logQuote(how));
+            const std::size_t place = args - 2;
+            if (place == 2) {
+                if (!parseFloat(w[4], s.x) || !parseFloat(w[5], s.y))
+                    return fail("bad position " + tl::logQuote(w[4] + " " + w[5]));
+                s.hasPlace = true;
+            } else if (place == 1) {
+                s.name = intern(w[4]);
+                s.hasPlace = true;
+            } else if (place != 0 || how != "up") {
+                return fail("finger " + w[2] + " " + how + " needs X Y or one element name");
+            }
+        } else if (action == "pad") {
+            if (args == 1 && (w[2] == "connect" || w[2] == "disconnect")) {
+                s.action = w[2] == "connect" ? ScriptLine::Action::PadConnect
+                                             : ScriptLine::Action::PadDisconnect;
+            } else if (args == 1 || args == 2) {
+                const auto button = tl::padButtonFromName(w[2]);
+                if (!button) return fail("unknown pad button " + tl::logQuote(w[2]));
+                s.code = std::uint8_t(*button);
+                if (args == 1)
+                    s.action = ScriptLine::Action::PadTap;
+                else if (w[3] == "down")
+                    s.action = ScriptLine::Action::PadDown;
+                else if (w[3] == "up")
+                    s.action = ScriptLine::Action::PadUp;
+                else
+                    return fail("pad " + w[2] + " needs down or up, got " + tl::logQuote(w[3]));
+            } else {
+                return fail("pad needs BUTTON down|up, BUTTON, connect or disconnect");
+            }
+        } else if (action == "axis") {
+            s.action = ScriptLine::Action::Axis;
+            if (args != 2) return fail("axis needs a name and a value");
+            const auto axis = tl::padAxisFromName(w[2]);
+            if (!axis) return fail("unknown pad axis " + tl::logQuote(w[2]));
+            s.code = std::uint8_t(*axis);
+            if (!parseFloat(w[3], s.x))
+                return fail("axis value " + tl::logQuote(w[3]) + " is not a number");
+            const float low = tl::isTrigger(*axis) ? 0.0f : -1.0f;
+            if (s.x < low || s.x > 1)
+                return fail("axis value " + w[3] + " is out of range for " + w[2] + " (" +
+                            (low < 0 ? "-1" : "0") + " to 1)");
         } else if (action == "quit") {
             s.action = ScriptLine::Action::Quit;
             if (args != 0) return fail("quit takes no arguments");

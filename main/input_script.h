@@ -6,6 +6,10 @@
 // Actions: tap X Y, press X Y, move X Y, release X Y, click NAME, key NAME, quit.
 // press and release also take an element NAME instead of X Y (its centre); keydown NAME and
 // keyup NAME hold a key across frames.
+// Fingers, each its own pointer: finger N down X Y|NAME, finger N move X Y|NAME,
+// finger N up [X Y|NAME] (N from 1 to 10; up without a place lifts it where it is).
+// The gamepad: pad BUTTON down|up, pad BUTTON (down, then up), pad connect, pad disconnect,
+// axis NAME VALUE (sticks -1..1, triggers 0..1).
 // Positions are screen pixels from the bottom-left corner. '#' starts a comment.
 #include <cstdint>
 #include <istream>
@@ -27,14 +31,26 @@ struct ScriptLine {
         Key,
         KeyDown,
         KeyUp,
-        Quit
+        Quit,
+        FingerDown,
+        FingerMove,
+        FingerUp,
+        PadDown,
+        PadUp,
+        PadTap,
+        PadConnect,
+        PadDisconnect,
+        Axis,
     };
+    static constexpr int kMaxFinger = 10;
     int lineNumber = 0;
     When when = When::At;
     Action action = Action::Tap;
+    std::uint8_t code = 0;      // finger number, pad button or pad axis
+    bool hasPlace = false;      // finger lines: X Y or NAME given
     std::uint32_t waitFor = 0;  // name index of the element for WhenActive
-    std::uint32_t name = 0;     // name index: element of click (or of press and release), key
-    float x = 0, y = 0;
+    std::uint32_t name = 0;     // name index: element of click (press, release, finger), key
+    float x = 0, y = 0;         // a position; for Axis, x is the value
     double seconds = 0;
 };
 

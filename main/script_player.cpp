@@ -50,8 +50,12 @@ void ScriptPlayer::beforeFrame(tl::World& world) {
 bool ScriptPlayer::perform(tl::World& world, const ScriptLine& line) {
     tl::Input& input = world.input();
     tl::Vec2 at(line.x, line.y);
-    const bool atElement = line.name != 0 && (line.action == ScriptLine::Action::Press ||
-                                              line.action == ScriptLine::Action::Release);
+    const bool fingerLine = line.action == ScriptLine::Action::FingerDown ||
+                            line.action == ScriptLine::Action::FingerMove ||
+                            line.action == ScriptLine::Action::FingerUp;
+    const bool atElement =
+        line.name != 0 && (line.action == ScriptLine::Action::Press ||
+                           line.action == ScriptLine::Action::Release || fingerLine);
     if (atElement) {
         const auto centre = elementCentre(world, script_.nameOf(line.name));
         if (!centre) {
@@ -82,6 +86,39 @@ bool ScriptPlayer::perform(tl::World& world, const ScriptLine& line) {
             break;
         case ScriptLine::Action::KeyUp:
             input.queueKeyUp(tl::keyFromName(script_.nameOf(line.name)));
+            break;
+        case ScriptLine::Action::FingerDown:
+        case ScriptLine::Action::FingerMove:
+        case ScriptLine::Action::FingerUp: {
+            // Lifted without a place: where it last was.
+            tl::Vec2& last = fingerPositions_[line.code];
+            if (line.hasPlace) last = at;
+            if (line.action == ScriptLine::Action::FingerDown)
+                input.queueFingerDown(line.code, last);
+            else if (line.action == ScriptLine::Action::FingerMove)
+                input.queueFingerMove(line.code, last);
+            else
+                input.queueFingerUp(line.code, last);
+            break;
+        }
+        case ScriptLine::Action::PadDown:
+            input.queuePadButtonDown(tl::PadButton(line.code));
+            break;
+        case ScriptLine::Action::PadUp:
+            input.queuePadButtonUp(tl::PadButton(line.code));
+            break;
+        case ScriptLine::Action::PadTap:
+            input.queuePadButtonDown(tl::PadButton(line.code));
+            input.queuePadButtonUp(tl::PadButton(line.code));
+            break;
+        case ScriptLine::Action::PadConnect:
+            input.queuePadConnected();
+            break;
+        case ScriptLine::Action::PadDisconnect:
+            input.queuePadDisconnected();
+            break;
+        case ScriptLine::Action::Axis:
+            input.queuePadAxis(tl::PadAxis(line.code), line.x);
             break;
         case ScriptLine::Action::Quit:
             quit_ = true;

@@ -1,9 +1,11 @@
 #pragma once
 // Replays an input script against a World, one frame at a time.
+#include <array>
 #include <string>
 #include <vector>
 
 #include "main/input_script.h"
+#include "platform/core/math.h"
 
 namespace tl {
 class World;
@@ -35,6 +37,8 @@ class ScriptPlayer {
     // The scene loads seen so far, and the frame count when the last one was first seen.
     int sceneLoadsSeen_ = -1;
     long long sceneStartFrame_ = 0;
+    // Where each scripted finger last was (index: its number).
+    std::array<tl::Vec2, ScriptLine::kMaxFinger + 1> fingerPositions_{};
     bool quit_ = false;
     std::string error_;
 };

@@ -167,7 +167,8 @@ void PlayerController::lookAhead() {
 }
 
 void PlayerController::handleTap() {
-    if (!world().input().pointerPressed() || touchDisable || pauseButtonSelected()) return;
+    // Any new touch, also one beside a finger already down.
+    if (!world().input().anyPointerPressed() || touchDisable || pauseButtonSelected()) return;
     ++checkRotateTrunk;
     if (checkRotateTrunk >= 1) {
         rotateAngle = dirRotate == kRight ? kQuarterTurn : -kQuarterTurn;

@@ -8,12 +8,14 @@
 #include "services/coin_manager.h"
 #include "services/score_manager.h"
 #include "services/sound_manager.h"
+#include "shell/pad_controls.h"
 
 namespace scenes {
 
 void buildRunnerServices(tl::World& world) {
     world.create("Score Service").add<Quarnel::ScoreManager>();
     world.create("Coin Service").add<Quarnel::CoinManager>();
+    world.create("Pad Controls").add<AdsPackage::PadControls>();
 
     tl::Object& soundObject = world.create("Sound Service");
     soundObject.add<tl::AudioPlayer>().playOnStart = false;

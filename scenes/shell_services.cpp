@@ -7,6 +7,7 @@
 #include "scenes/sound_bank.h"
 #include "services/app_info.h"
 #include "shell/coin_manager.h"
+#include "shell/pad_controls.h"
 #include "shell/sound_manager.h"
 
 namespace scenes {
@@ -27,6 +28,7 @@ void buildShellServices(tl::World& world) {
 
     world.create("Shell Sound").add<AdsPackage::SoundManager>();
     world.create("Shell Wallet").add<AdsPackage::CoinManager>();
+    world.create("Pad Controls").add<AdsPackage::PadControls>();
     tl::Object& ads = world.create("Ads");
     ads.add<AdsPackage::AdsHandler>();
     ads.add<AdsPackage::VideoAdsCustom>();

@@ -21,7 +21,7 @@ constexpr const char* kKeyNames[] = {
     "K",    "L",      "M",     "N",      "O",         "P",   "Q",    "R",     "S",         "T",
     "U",    "V",      "W",     "X",      "Y",         "Z",   "0",    "1",     "2",         "3",
     "4",    "5",      "6",     "7",      "8",         "9",   "F1",   "F2",    "F3",        "F4",
-    "F5",   "F6",     "F7",    "F8",     "F9",        "F10", "F11",  "F12",   "Backquote",
+    "F5",   "F6",     "F7",    "F8",     "F9",        "F10", "F11",  "F12",   "Backquote", "Shift",
 };
 static_assert(std::size(kKeyNames) == kKeyCount, "one name per key");
 
@@ -49,7 +49,68 @@ int keyIndex(Key key) {
     return i > 0 && i < kKeyCount ? i : -1;
 }
 
+// In enum order; the names SDL's game controller database uses.
+constexpr const char* kPadButtonNames[] = {
+    "a",
+    "b",
+    "x",
+    "y",
+    "back",
+    "start",
+    "leftshoulder",
+    "rightshoulder",
+    "leftstick",
+    "rightstick",
+    "dpup",
+    "dpdown",
+    "dpleft",
+    "dpright",
+};
+static_assert(std::size(kPadButtonNames) == kPadButtonCount, "one name per pad button");
+
+constexpr const char* kPadAxisNames[] = {"leftx",  "lefty",       "rightx",
+                                         "righty", "lefttrigger", "righttrigger"};
+static_assert(std::size(kPadAxisNames) == kPadAxisCount, "one name per pad axis");
+
+int padButtonIndex(PadButton button) {
+    const int i = static_cast<int>(button);
+    return i >= 0 && i < kPadButtonCount ? i : -1;
+}
+
+int padAxisIndex(PadAxis axis) {
+    const int i = static_cast<int>(axis);
+    return i >= 0 && i < kPadAxisCount ? i : -1;
+}
+
 }  // namespace
+
+std::optional<PadButton> padButtonFromName(const std::string& name) {
+    const std::string lower = lowerTrimmed(name);
+    for (int i = 0; i < kPadButtonCount; ++i)
+        if (lower == kPadButtonNames[i]) return static_cast<PadButton>(i);
+    return std::nullopt;
+}
+
+const char* padButtonName(PadButton button) {
+    const int i = padButtonIndex(button);
+    return i >= 0 ? kPadButtonNames[i] : "";
+}
+
+std::optional<PadAxis> padAxisFromName(const std::string& name) {
+    const std::string lower = lowerTrimmed(name);
+    for (int i = 0; i < kPadAxisCount; ++i)
+        if (lower == kPadAxisNames[i]) return static_cast<PadAxis>(i);
+    return std::nullopt;
+}
+
+const char* padAxisName(PadAxis axis) {
+    const int i = padAxisIndex(axis);
+    return i >= 0 ? kPadAxisNames[i] : "";
+}
+
+bool isTrigger(PadAxis axis) {
+    return axis == PadAxis::LeftTrigger || axis == PadAxis::RightTrigger;
+}
 
 Key keyFromName(const std::string& name) {
     std::string lower = lowerTrimmed(name);
@@ -84,7 +145,25 @@ struct Input::State {
     std::array<bool, kKeyCount> keyPressed{};
     std::array<bool, kKeyCount> keyReleased{};
 
+    // The finger that is the primary pointer, if a finger is.
+    std::optional<long long> primaryFinger;
+    std::vector<Touch> touches;
+
+    int pads = 0;  // connected
+    bool padDisconnected = false;
+    std::array<bool, kPadButtonCount> padHeld{};
+    std::array<bool, kPadButtonCount> padPressed{};
+    std::array<bool, kPadButtonCount> padReleased{};
+    std::array<float, kPadAxisCount> axes{};
+    std::array<float, kPadAxisCount> axesBefore{};  // at the end of the last frame
+
     std::set<std::string> unknownAxesReported;
+
+    Touch* touch(long long finger) {
+        for (Touch& t : touches)
+            if (t.finger == finger) return &t;
+        return nullptr;
+    }
 };
 
 Input::Input(World& world) : world_(world), state_(std::make_unique<State>()) {}
@@ -99,9 +178,22 @@ void Input::beginFrame() {
     s.scroll = 0;
     s.keyPressed.fill(false);
     s.keyReleased.fill(false);
+    std::erase_if(s.touches, [](const Touch& t) { return t.released; });
+    for (Touch& t : s.touches) t.pressed = false;
+    s.padPressed.fill(false);
+    s.padReleased.fill(false);
+    s.padDisconnected = false;
+    s.axesBefore = s.axes;
 
     bool pointerChanged = false;
     std::array<bool, kKeyCount> keyChanged{};
+    std::array<bool, kPadButtonCount> padChanged{};
+    bool anyPadChanged = false;
+    std::vector<long long> fingersChanged;
+    const auto fingerChanged = [&](long long finger) {
+        return std::find(fingersChanged.begin(), fingersChanged.end(), finger) !=
+               fingersChanged.end();
+    };
     // Moves and scrolls wait here until the transition after them is known to apply.
     Vec2 pendingPosition = s.position;
     Vec2 pendingDelta{0, 0};
@@ -117,6 +209,14 @@ void Input::beginFrame() {
         if (s.positionKnown) pendingDelta += p - pendingPosition;
         pendingPosition = p;
         s.positionKnown = true;
+    };
+    // The primary pointer's own transitions; false when it already had one this frame.
+    const auto pressPrimary = [&](Vec2 p) {
+        if (pointerChanged) return false;
+        pendingPosition = p;  // lands there; not a drag
+        s.positionKnown = true;
+        s.held = s.pressed = pointerChanged = true;
+        return true;
     };
 
     const auto& events = s.queue.events();
@@ -134,13 +234,9 @@ void Input::beginFrame() {
             case InputEvent::Type::Press:
                 if (s.held) {  // already down: only a move
                     moveTo(e.position);
-                } else if (pointerChanged) {
+                } else if (!pressPrimary(e.position)) {
                     stopped = true;
                     continue;
-                } else {
-                    pendingPosition = e.position;  // lands there; not a drag
-                    s.positionKnown = true;
-                    s.held = s.pressed = pointerChanged = true;
                 }
                 break;
             case InputEvent::Type::Release:
@@ -153,7 +249,93 @@ void Input::beginFrame() {
                     moveTo(e.position);
                     s.held = false;
                     s.released = pointerChanged = true;
+                    s.primaryFinger.reset();
                 }
+                break;
+            case InputEvent::Type::FingerDown:
+            case InputEvent::Type::FingerMove:
+            case InputEvent::Type::FingerUp: {
+                const bool down = e.type == InputEvent::Type::FingerDown;
+                const bool up = e.type == InputEvent::Type::FingerUp;
+                if (s.primaryFinger == e.finger) {
+                    if (!up) {
+                        moveTo(e.position);
+                    } else if (pointerChanged) {
+                        stopped = true;
+                        continue;
+                    } else {
+                        moveTo(e.position);
+                        s.held = false;
+                        s.released = pointerChanged = true;
+                        s.primaryFinger.reset();
+                    }
+                } else if (Touch* t = s.touch(e.finger)) {
+                    if (t->held && !up) {
+                        t->position = e.position;
+                    } else if (!t->held && !down) {
+                        // Already up: nothing to do.
+                    } else if (fingerChanged(e.finger)) {
+                        stopped = true;
+                        continue;
+                    } else {
+                        // Up, or down again right after coming up.
+                        t->position = e.position;
+                        t->held = t->pressed = down;
+                        t->released = up;
+                        fingersChanged.push_back(e.finger);
+                    }
+                } else if (down) {
+                    if (!s.held && !s.primaryFinger) {
+                        if (!pressPrimary(e.position)) {
+                            stopped = true;
+                            continue;
+                        }
+                        s.primaryFinger = e.finger;
+                    } else {
+                        s.touches.push_back({e.finger, e.position, true, true, false});
+                        fingersChanged.push_back(e.finger);
+                    }
+                }
+                break;
+            }
+            case InputEvent::Type::PadButtonDown:
+            case InputEvent::Type::PadButtonUp: {
+                const int b = padButtonIndex(e.padButton);
+                const bool down = e.type == InputEvent::Type::PadButtonDown;
+                if (s.pads == 0) s.pads = 1;  // a pad that was there before anyone asked
+                if (b >= 0 && s.padHeld[b] != down) {
+                    if (padChanged[b]) {
+                        stopped = true;
+                        continue;
+                    }
+                    padChanged[b] = anyPadChanged = true;
+                    s.padHeld[b] = down;
+                    (down ? s.padPressed : s.padReleased)[b] = true;
+                }
+                break;
+            }
+            case InputEvent::Type::PadAxisMotion:
+                if (s.pads == 0) s.pads = 1;
+                if (const int a = padAxisIndex(e.padAxis); a >= 0) s.axes[a] = e.value;
+                break;
+            case InputEvent::Type::PadConnected:
+                ++s.pads;
+                break;
+            case InputEvent::Type::PadDisconnected:
+                if (s.pads == 0) break;  // nothing there to go away
+                // A button that changed this frame is seen before the pad lets go of it.
+                if (anyPadChanged) {
+                    stopped = true;
+                    continue;
+                }
+                --s.pads;
+                s.padDisconnected = true;
+                // Nothing stays held by a pad that is gone (nor by the one left: its next
+                // events say what it holds).
+                for (int b = 0; b < kPadButtonCount; ++b)
+                    if (s.padHeld[b]) s.padHeld[b] = false, s.padReleased[b] = true;
+                s.axes.fill(0);
+                anyPadChanged = true;
                 break;
             case InputEvent::Type::KeyDown:
             case InputEvent::Type::KeyUp: {
@@ -215,6 +397,53 @@ bool Input::keyHeld(Key key) const {
     return k >= 0 && state_->keyHeld[k];
 }
 
+const std::vector<Touch>& Input::touches() const {
+    return state_->touches;
+}
+
+bool Input::anyPointerPressed() const {
+    if (state_->pressed) return true;
+    for (const Touch& t : state_->touches)
+        if (t.pressed) return true;
+    return false;
+}
+
+bool Input::padConnected() const {
+    return state_->pads > 0;
+}
+
+bool Input::padDisconnected() const {
+    return state_->padDisconnected;
+}
+
+bool Input::padButtonPressed(PadButton button) const {
+    const int b = padButtonIndex(button);
+    return b >= 0 && state_->padPressed[b];
+}
+
+bool Input::padButtonHeld(PadButton button) const {
+    const int b = padButtonIndex(button);
+    return b >= 0 && state_->padHeld[b];
+}
+
+bool Input::padButtonReleased(PadButton button) const {
+    const int b = padButtonIndex(button);
+    return b >= 0 && state_->padReleased[b];
+}
+
+float Input::padAxis(PadAxis axis) const {
+    const int a = padAxisIndex(axis);
+    return a >= 0 ? state_->axes[a] : 0;
+}
+
+bool Input::padAxisPushed(PadAxis axis, float threshold) const {
+    const int a = padAxisIndex(axis);
+    if (a < 0 || threshold == 0) return false;
+    const float before = state_->axesBefore[a], now = state_->axes[a];
+    return threshold > 0 ? before < threshold && now >= threshold
+                         : before > threshold && now <= threshold;
+}
+
 float Input::axis(const std::string& name) const {
     if (name == "Mouse X") return state_->delta.x * kAxisUnitsPerPixel;
     if (name == "Mouse Y") return state_->delta.y * kAxisUnitsPerPixel;
@@ -252,6 +481,31 @@ void Input::queueTap(Vec2 position) {
 void Input::queueKey(Key key) {
     queueKeyDown(key);
     queueKeyUp(key);
+}
+
+void Input::queueFingerDown(long long finger, Vec2 position) {
+    state_->queue.fingerDown(finger, position);
+}
+void Input::queueFingerMove(long long finger, Vec2 position) {
+    state_->queue.fingerMove(finger, position);
+}
+void Input::queueFingerUp(long long finger, Vec2 position) {
+    state_->queue.fingerUp(finger, position);
+}
+void Input::queuePadButtonDown(PadButton button) {
+    state_->queue.padButtonDown(button);
+}
+void Input::queuePadButtonUp(PadButton button) {
+    state_->queue.padButtonUp(button);
+}
+void Input::queuePadAxis(PadAxis axis, float value) {
+    state_->queue.padAxis(axis, value);
+}
+void Input::queuePadConnected() {
+    state_->queue.padConnected();
+}
+void Input::queuePadDisconnected() {
+    state_->queue.padDisconnected();
 }
 
 std::size_t Input::pendingEvents() const {

@@ -1,6 +1,6 @@
 #pragma once
-// Pointer and key events waiting for the next frame. Input scripts, the bot and tests fill
-// it through Input; a window-system backend fills it from its own events.
+// Pointer, finger, key and pad events waiting for the next frame. Input scripts, the bot and tests
+// fill it through Input; a window-system backend fills it from its own events.
 #include <cstddef>
 #include <deque>
 
@@ -10,11 +10,30 @@
 namespace tl {
 
 struct InputEvent {
-    enum class Type { Press, Release, Move, KeyDown, KeyUp, Scroll };
+    enum class Type {
+        Press,
+        Release,
+        Move,
+        KeyDown,
+        KeyUp,
+        Scroll,
+        FingerDown,
+        FingerMove,
+        FingerUp,
+        PadButtonDown,
+        PadButtonUp,
+        PadAxisMotion,
+        PadConnected,
+        PadDisconnected,
+    };
     Type type = Type::Move;
-    Vec2 position{0, 0};  // Press, Release, Move: pixels from the bottom-left corner
-    Key key = Key::None;  // KeyDown, KeyUp
-    float scroll = 0;     // Scroll: wheel steps, positive away from the user
+    Vec2 position{0, 0};   // pointer and finger events: pixels from the bottom-left corner
+    Key key = Key::None;   // KeyDown, KeyUp
+    float scroll = 0;      // Scroll: wheel steps, positive away from the user
+    long long finger = 0;  // finger events
+    PadButton padButton = PadButton::A;  // PadButtonDown, PadButtonUp
+    PadAxis padAxis = PadAxis::LeftX;    // PadAxisMotion
+    float value = 0;                     // PadAxisMotion
 };
 
 class InputQueue {
@@ -28,6 +47,14 @@ class InputQueue {
     void keyDown(Key key);
     void keyUp(Key key);
     void scroll(float steps);
+    void fingerDown(long long finger, Vec2 position);
+    void fingerMove(long long finger, Vec2 position);
+    void fingerUp(long long finger, Vec2 position);
+    void padButtonDown(PadButton button);
+    void padButtonUp(PadButton button);
+    void padAxis(PadAxis axis, float value);
+    void padConnected();
+    void padDisconnected();
 
     std::size_t size() const { return events_.size(); }
     bool empty() const { return events_.empty(); }

@@ -1,5 +1,7 @@
 #include "platform/ui/event_system.h"
 
+#include <algorithm>
+
 #include "platform/core/world.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_graphic.h"
@@ -73,7 +75,7 @@ void EventSystem::processPointer(bool pressed, bool held, bool released, const V
         if (Selectable* old = pressed_.get()) old->pointerUp(position, false);
         pressed_ = nullptr;
         Selectable* control = controlFor(hit);
-        if (control && control->interactable()) {
+        if (control && control->interactable() && !isHeldByPointer(*control)) {
             pressed_ = control;
             selected_ = &control->object();
             control->pointerDown(position);
@@ -91,6 +93,45 @@ void EventSystem::processPointer(bool pressed, bool held, bool released, const V
             // Whatever the press started may be gone by now; look again.
             const bool over = controlFor(elementAt(position)) == control;
             control->pointerUp(position, over);
+        }
+    }
+}
+
+bool EventSystem::isHeldByPointer(const Selectable& control) const {
+    if (pressed_.get() == &control) return true;
+    for (const auto& [finger, held] : touchControls_)
+        if (held.get() == &control) return true;
+    return false;
+}
+
+void EventSystem::processTouches(const std::vector<Touch>& touches) {
+    // A finger that is gone without a release (a lost event) lets go all the same.
+    std::erase_if(touchControls_, [&](const auto& entry) {
+        for (const Touch& t : touches)
+            if (t.finger == entry.first) return false;
+        if (Selectable* control = entry.second.get()) control->pointerUp(position_, false);
+        return true;
+    });
+    for (const Touch& t : touches) {
+        auto entry = std::find_if(touchControls_.begin(), touchControls_.end(),
+                                  [&](const auto& e) { return e.first == t.finger; });
+        if (t.pressed && entry == touchControls_.end()) {
+            Selectable* control = controlFor(elementAt(t.position));
+            if (control && control->interactable() && !isHeldByPointer(*control)) {
+                touchControls_.emplace_back(t.finger, Ref<Selectable>(control));
+                selected_ = &control->object();
+                control->pointerDown(t.position);
+            }
+            continue;
+        }
+        if (entry == touchControls_.end()) continue;
+        Selectable* control = entry->second.get();
+        if (t.released) {
+            touchControls_.erase(entry);
+            if (control)
+                control->pointerUp(t.position, controlFor(elementAt(t.position)) == control);
+        } else if (control && t.held) {
+            control->pointerDrag(t.position);
         }
     }
 }

@@ -1,9 +1,14 @@
 #pragma once
 // Routes the pointer to the UI: finds the topmost raycast target under it, presses the
 // Button or Slider that owns it, clicks on release over the same control, and keeps the
-// selected object.
+// selected object. Every other finger on a touch screen is a pointer of its own, so one
+// finger holds a control while another holds or presses a second one.
+#include <utility>
+#include <vector>
+
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
+#include "platform/input/input.h"
 
 namespace tl {
 
@@ -17,6 +22,9 @@ class EventSystem {
 
     // One frame of the primary pointer. UiSystem::beginFrame feeds it from Input.
     void processPointer(bool pressed, bool held, bool released, const Vec2& position);
+    // One frame of the other fingers (Input::touches). A control already held by one pointer
+    // is not taken by another; a finger that goes away lets go of its control.
+    void processTouches(const std::vector<Touch>& touches);
 
     // The object of the topmost raycast target under a screen point (active, enabled, on an
     // enabled canvas), or nullptr.
@@ -34,16 +42,19 @@ class EventSystem {
     void discardStaged();
     // The control the pointer went down on and is still holding, if any.
     Ref<Selectable> pressedControl() const { return pressed_; }
+    // Held by the primary pointer or by one of the other fingers.
+    bool isHeldByPointer(const Selectable& control) const;
 
-  private:
     // The nearest enabled control on the object or its parents.
     static Selectable* controlFor(Object* hit);
 
+  private:
     UiSystem& ui_;
     Ref<Object> selected_;
     Ref<Object> stagedSelected_;
     bool hasStagedSelected_ = false;
     Ref<Selectable> pressed_;
+    std::vector<std::pair<long long, Ref<Selectable>>> touchControls_;  // finger, its control
     Vec2 position_{0, 0};
     mutable bool pointerOverUi_ = false;
     mutable bool overUiKnown_ = false;

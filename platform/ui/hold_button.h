@@ -13,6 +13,7 @@ class HoldButton : public ComponentOf<HoldButton, Selectable> {
     HoldButton(const HoldButton& other) : ComponentOf<HoldButton, Selectable>(other) {}
 
     bool held() const { return over_ && isPressed() && isActiveAndEnabled(); }
+    bool focusable() const override { return false; }
 
   protected:
     bool looksPressed() const override { return held(); }

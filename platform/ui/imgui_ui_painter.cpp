@@ -12,6 +12,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/object.h"
+#include "platform/core/world.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/font_cache.h"
 #include "platform/ui/gui.h"
@@ -137,6 +138,28 @@ void fillFanTextured(ImDrawList& dl, const Box& box, const std::vector<ImVec2>& 
     for (std::size_t i = 0; i + 1 < rim.size(); ++i)
         for (const ImVec2& p : {c, rim[i], rim[i + 1]}) dl.PrimVtx(p, uvAt(box, p), col);
     dl.PopTextureID();
+}
+
+// A soft glow and a ring a little outside the control's rounded box, breathing slowly so the
+// eye finds it on a busy screen.
+void drawFocusRing(ImDrawList& dl, const Selectable& control, const Color& color, double time,
+                   int screenHeight) {
+    const UiRect* rect = control.get<UiRect>();
+    if (!rect) return;
+    const Box box = toBox(rect->screenRect(), screenHeight);
+    if (!finiteBox(box)) return;
+    const float breath = 0.5f + 0.5f * float(std::sin(time * 2 * std::numbers::pi * 0.8));
+    const float gap = 6 + 2 * breath;
+    const ImVec2 lo(box.min.x - gap, box.min.y - gap), hi(box.max.x + gap, box.max.y + gap);
+    const float rounding = std::min(box.height() * 0.2f, 12.0f) + gap;
+    Color glow = color;
+    glow.a *= 0.25f + 0.15f * breath;
+    dl.AddRect(ImVec2(lo.x - 4, lo.y - 4), ImVec2(hi.x + 4, hi.y + 4), toImColor(glow),
+               rounding + 4, 0, 8);
+    dl.AddRect(lo, hi, toImColor(color), rounding, 0, 5);
+    // A thin light edge inside keeps the ring apart from a control of a like colour.
+    const ImVec2 inLo(lo.x + 3.5f, lo.y + 3.5f), inHi(hi.x - 3.5f, hi.y - 3.5f);
+    dl.AddRect(inLo, inHi, toImColor({1, 1, 1, 0.85f * color.a}), rounding - 3.5f, 0, 2);
 }
 
 void drawImage(ImDrawList& dl, const Image& image, Box box, PictureTextures& textures) {
@@ -446,6 +469,8 @@ void ImGuiUiPainter::paint(const UiSystem& ui, int width, int height) {
                 drawSlider(dl, *slider, box);
         }
     }
+    if (const Selectable* focused = ui.focus().focused())
+        drawFocusRing(dl, *focused, ui.focus().ringColor, ui.world().clock().realTime(), height);
 
     // The immediate-mode buttons as ImGui's own, each in a bare window at its rect.
     constexpr ImGuiWindowFlags kBare = ImGuiWindowFlags_NoDecoration |

@@ -12,6 +12,8 @@ class Selectable : public Component {
     void setInteractable(bool interactable) { interactable_ = interactable; }
     // Looks pressed: the pointer went down on it, is still held, and it is interactable.
     bool isPressed() const { return pressed_ && interactable_; }
+    // The keyboard and pad focus may rest on it (held controls and sliders are for fingers).
+    virtual bool focusable() const { return true; }
 
     const Color& normalColor() const { return normalColor_; }
     const Color& pressedColor() const { return pressedColor_; }
@@ -38,6 +40,7 @@ class Selectable : public Component {
 
   private:
     friend class EventSystem;
+    friend class FocusNavigator;
     void pointerDown(const Vec2& p);
     void pointerDrag(const Vec2& p);
     void pointerUp(const Vec2& p, bool overThis);

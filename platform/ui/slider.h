@@ -15,6 +15,8 @@ class Slider : public ComponentOf<Slider, Selectable> {
     // Listeners added by code stay with the original.
     Slider(const Slider& other);
 
+    bool focusable() const override { return false; }
+
     float minValue() const { return min_; }
     float maxValue() const { return max_; }
     // A maximum below the minimum is swapped with a warning; the value is clamped again.

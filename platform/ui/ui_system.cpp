@@ -11,7 +11,7 @@
 
 namespace tl {
 
-UiSystem::UiSystem(World& world) : world_(world), eventSystem_(*this) {}
+UiSystem::UiSystem(World& world) : world_(world), eventSystem_(*this), focus_(*this) {}
 UiSystem::~UiSystem() = default;
 
 void UiSystem::addCanvas(Canvas& c) {
@@ -25,8 +25,12 @@ void UiSystem::removeCanvas(Canvas& c) {
 
 void UiSystem::beginFrame() {
     const Input& in = world_.input();
+    // Touching the screen leaves the keyboard and pad way until they are used again.
+    if (in.anyPointerPressed()) focus_.hide();
     processPointer(in.pointerPressed(), in.pointerHeld(), in.pointerReleased(),
                    in.pointerPosition());
+    eventSystem_.processTouches(in.touches());
+    focus_.beginFrame();
 }
 
 void UiSystem::processPointer(bool pressed, bool held, bool released, const Vec2& position) {

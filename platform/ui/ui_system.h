@@ -5,6 +5,7 @@
 
 #include "platform/core/math.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/focus_navigator.h"
 #include "platform/ui/gui.h"
 
 namespace tl {
@@ -22,8 +23,8 @@ class UiSystem {
 
     World& world() const { return world_; }
 
-    // Right after input each frame: the pointer goes to the event system (and is kept for
-    // the GUI pass).
+    // Right after input each frame: the pointer and the other fingers go to the event system
+    // (the pointer is kept for the GUI pass); a press of any of them hides the focus.
     void beginFrame();
     // The pointer of this frame from any source; beginFrame calls it with Input's state.
     void processPointer(bool pressed, bool held, bool released, const Vec2& position);
@@ -32,6 +33,8 @@ class UiSystem {
 
     EventSystem& eventSystem() { return eventSystem_; }
     const EventSystem& eventSystem() const { return eventSystem_; }
+    FocusNavigator& focus() { return focus_; }
+    const FocusNavigator& focus() const { return focus_; }
     Gui& gui() { return gui_; }
     const Gui& gui() const { return gui_; }
 
@@ -50,6 +53,7 @@ class UiSystem {
 
     World& world_;
     EventSystem eventSystem_;
+    FocusNavigator focus_;
     Gui gui_;
     std::vector<Canvas*> canvases_;
     bool pointerPressed_ = false, pointerHeld_ = false, pointerReleased_ = false;

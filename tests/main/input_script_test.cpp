@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/input/input.h"
+
 using trunkline::parseInputScript;
 using trunkline::ScriptLine;
 
@@ -58,6 +60,34 @@ TEST(InputScript, ElementPressesAndHeldKeys) {
     EXPECT_EQ(parseInputScript("@0 press 5 6\n").lines.at(0).name, 0u);
 }
 
+TEST(InputScript, PadAxisAndFingerLines) {
+    const auto r = parseInputScript(
+        "@1 pad connect\n+0 pad A down\n+0.5 pad a up\n+0 pad start\n+0 pad disconnect\n"
+        "+0 axis leftx -0.25\n+0 axis RightTrigger 1\n"
+        "+0 finger 1 down GasButton\n+0 finger 2 down 100 200\n+0 finger 2 move 120 200\n"
+        "+0 finger 2 up\n+0 finger 10 up 5 6\n");
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.lines.size(), 12u);
+    using A = ScriptLine::Action;
+    const A actions[] = {A::PadConnect,    A::PadDown,    A::PadUp,    A::PadTap,
+                         A::PadDisconnect, A::Axis,       A::Axis,     A::FingerDown,
+                         A::FingerDown,    A::FingerMove, A::FingerUp, A::FingerUp};
+    for (std::size_t i = 0; i < r.lines.size(); ++i)
+        EXPECT_EQ(r.lines[i].action, actions[i]) << "line " << r.lines[i].lineNumber;
+    EXPECT_EQ(tl::PadButton(r.lines[1].code), tl::PadButton::A);
+    EXPECT_EQ(tl::PadButton(r.lines[3].code), tl::PadButton::Start);
+    EXPECT_EQ(tl::PadAxis(r.lines[5].code), tl::PadAxis::LeftX);
+    EXPECT_FLOAT_EQ(r.lines[5].x, -0.25f);
+    EXPECT_EQ(tl::PadAxis(r.lines[6].code), tl::PadAxis::RightTrigger);
+    EXPECT_EQ(r.nameOf(r.lines[7].name), "GasButton");
+    EXPECT_EQ(r.lines[7].code, 1);
+    EXPECT_EQ(r.lines[8].code, 2);
+    EXPECT_FLOAT_EQ(r.lines[9].x, 120);
+    EXPECT_FALSE(r.lines[10].hasPlace) << "lifted where it is";
+    EXPECT_TRUE(r.lines[11].hasPlace);
+    EXPECT_EQ(r.lines[11].code, 10);
+}
+
 // Captions with blanks (the test panel's buttons) are named in double quotes.
 TEST(InputScript, QuotedNamesKeepTheirBlanks) {
     const auto r =
@@ -92,6 +122,23 @@ TEST(InputScript, AMalformedLineIsNamedByItsNumber) {
         {"@1 press 1 2 3\n", "line 1:"},
         {"@1 move GasButton\n", "line 1:"},
         {"@1 click \"Coins Gift\n", "line 1:"},
+        {"@1 pad z down\n", "line 1: unknown pad button 'z'"},
+        {"@1 tap 1 2\n@2 pad a sideways\n", "line 2: pad a needs down or up"},
+        {"@1 pad\n", "line 1: pad needs"},
+        {"@1 pad a down now\n", "line 1: pad needs"},
+        {"@1 axis leftz 0.5\n", "line 1: unknown pad axis 'leftz'"},
+        {"@1 axis leftx 1.5\n", "line 1: axis value 1.5 is out of range for leftx (-1 to 1)"},
+        {"@1 axis lefttrigger -0.2\n", "line 1: axis value -0.2 is out of range"},
+        {"@1 axis lefty full\n", "line 1: axis value 'full' is not a number"},
+        {"@1 axis lefty nan\n", "line 1: axis value 'nan' is not a number"},
+        {"@1 axis lefty\n", "line 1: axis needs a name and a value"},
+        {"@1 finger 0 down 1 2\n", "line 1: bad finger number '0' (1 to 10)"},
+        {"@1 finger 11 down 1 2\n", "line 1: bad finger number"},
+        {"@1 finger x down 1 2\n", "line 1: bad finger number"},
+        {"@1 finger 2 lift 1 2\n", "line 1: finger 2 needs down, move or up"},
+        {"@1 finger 2 down\n", "line 1: finger 2 down needs X Y or one element name"},
+        {"@1 finger 2 move 1 2 3\n", "line 1: finger 2 move needs X Y"},
+        {"@1 finger 2 down 1 y\n", "line 1: bad position"},
     };
     for (const Case& c : cases) {
         const auto r = parseInputScript(c.text);
