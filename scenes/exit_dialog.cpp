@@ -75,9 +75,11 @@ tl::Object& exitDialogTemplate(tl::World& world, ExitDialogKind kind) {
         button(world, box, "ExitYesButton", words.yes, {340, 120}, {-190, -170}, kRed, 50)
             .onClick()
             .add(handler, &AdsPackage::ExitDialog::ExitYesPressed);
-        button(world, box, "ExitNoButton", "Stay", {340, 120}, {190, -170}, kGreen, 50)
-            .onClick()
-            .add(handler, &AdsPackage::ExitDialog::ExitNoPressed);
+        tl::Button& stay =
+            button(world, box, "ExitNoButton", "Stay", {340, 120}, {190, -170}, kGreen, 50);
+        stay.onClick().add(handler, &AdsPackage::ExitDialog::ExitNoPressed);
+        // A pad's A or Enter right after the back key must not quit by accident.
+        stay.focusFirst = true;
     });
 }
 

@@ -93,7 +93,8 @@ void FocusNavigator::show() {
     if (focused()) return;
     shown_ = true;
     const std::vector<Selectable*> all = reachable();
-    focused_ = all.empty() ? nullptr : all.front();
+    focused_ = preferred(all);
+    if (!focused_.get() && !all.empty()) focused_ = all.front();
     if (Selectable* s = focused_.get()) lastCentre_ = centreOf(*s);
 }
 
@@ -163,9 +164,17 @@ void FocusNavigator::beginFrame() {
         lastCentre_ = centreOf(*s);
         return;
     }
-    // Its screen closed or another opened over it: the nearest control left takes it.
+    // Its screen closed or another opened over it: the control that screen prefers takes it,
+    // else the nearest one left.
     letGo();
-    focused_ = nearest(lastCentre_);
+    focused_ = preferred(reachable());
+    if (!focused_.get()) focused_ = nearest(lastCentre_);
+}
+
+Selectable* FocusNavigator::preferred(const std::vector<Selectable*>& controls) {
+    for (Selectable* s : controls)
+        if (s->focusFirst) return s;
+    return nullptr;
 }
 
 }  // namespace tl

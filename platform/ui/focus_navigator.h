@@ -20,9 +20,9 @@ class FocusNavigator {
   public:
     explicit FocusNavigator(UiSystem& ui) : ui_(ui) {}
 
-    // The first move shows the focus on the first control in reading order (top row first,
-    // left to right); later ones go to the nearest control that way (Next and Previous: in
-    // reading order, round and round). With nowhere to go it stays.
+    // The first move shows the focus on the control marked focusFirst, else on the first
+    // control in reading order (top row first, left to right); later ones go to the nearest control
+    // that way (Next and Previous: in reading order, round and round). With nowhere to go it stays.
     void move(FocusMove how);
     // Shows the focus without moving it (nothing happens when it shows already).
     void show();
@@ -51,6 +51,7 @@ class FocusNavigator {
 
   private:
     Selectable* nearest(Vec2 point) const;
+    static Selectable* preferred(const std::vector<Selectable*>& controls);
     // Ends a press without a click (the focus moved on, hid, or lost its control).
     void letGo();
 

@@ -4,6 +4,7 @@ namespace tl {
 
 Selectable::Selectable(const Selectable& other)
     : Component(other),
+      focusFirst(other.focusFirst),
       interactable_(other.interactable_),
       normalColor_(other.normalColor_),
       pressedColor_(other.pressedColor_),

@@ -14,6 +14,10 @@ class Selectable : public Component {
     bool isPressed() const { return pressed_ && interactable_; }
     // The keyboard and pad focus may rest on it (held controls and sliders are for fingers).
     virtual bool focusable() const { return true; }
+    // Where the focus lands when it first shows on this control's screen or comes to it
+    // from a screen that closed or was covered: a dialog's safe answer rather than the
+    // top-left one.
+    bool focusFirst = false;
 
     const Color& normalColor() const { return normalColor_; }
     const Color& pressedColor() const { return pressedColor_; }

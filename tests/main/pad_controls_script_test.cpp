@@ -58,9 +58,11 @@ const FocusCase kFocusCases[] = {
     {"AWithoutFocusShowsIt", "+0.2 pad a\n", "RunButton"},
     {"EnterWithoutFocusShowsIt", "+0.2 key Return\n", "RunButton"},
     {"RightOfRunIsTheVideo", "+0.2 pad dpdown\n+0.2 pad dpright\n", "WatchForCoinsButton"},
-    {"BackOpensTheExitDialogWhereTheFocusGoes", "+0.2 pad dpdown\n+0.2 pad b\n+0.3 pad dpup\n",
-     "ExitYesButton"},
-    {"AndMovesInIt", "+0.2 pad dpdown\n+0.2 pad b\n+0.3 pad dpright\n", "ExitNoButton"},
+    // The exit dialog takes the focus on its safe answer, wherever it was in the menu.
+    {"BackPutsTheFocusOnStay", "+0.2 pad dpdown\n+0.2 pad b\n+0.3 pad dpup\n", "ExitNoButton"},
+    {"AndLeftOfStayIsQuit", "+0.2 pad dpdown\n+0.2 pad b\n+0.3 pad dpleft\n", "ExitYesButton"},
+    {"BackFromTheVideoButtonToo",
+     "+0.2 pad dpdown\n+0.2 pad dpright\n+0.2 pad b\n+0.3 pad dpdown\n", "ExitNoButton"},
 };
 
 }  // namespace
@@ -85,6 +87,11 @@ TEST_F(PadScript, AAndEnterPressTheFocusedControlAndBIsTheBackKey) {
     // The focus goes back to the menu under the dialog.
     EXPECT_NE(text(stay, "focus"), "\"\"") << stay;
     EXPECT_EQ(text(stay, "focus").find("Exit"), std::string::npos) << stay;
+
+    // A pressed twice right after B shows the focus on Stay, then stays: the app goes on.
+    const std::string hasty = menu("+0.2 pad b\n+0.3 pad a\n+0.2 pad a\n");
+    EXPECT_EQ(number(hasty, "exit_dialogs"), 0) << hasty;
+    EXPECT_EQ(text(hasty, "scene"), "\"MainMenu\"");
 
     const std::string back = menu("+0.2 pad b\n+0.2 pad b\n");
     EXPECT_EQ(number(back, "exit_dialogs"), 2) << "B opens one exit dialog a press, as Escape";
