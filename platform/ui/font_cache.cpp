@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "platform/core/log.h"
 
@@ -18,12 +19,18 @@ namespace {
 // Sizes above the largest are drawn by scaling it: big glyphs fill the atlas fast.
 constexpr int kSmallestPixels = 6;
 constexpr int kLargestPixels = 96;
-// Every baked size stays in the atlas; past this many the nearest one is scaled.
+// Every baked size stays baked; past this many the nearest one is scaled.
 constexpr std::size_t kMostFaces = 32;
 
+// What nearly every label uses; a size gets the wider set once a text needs it.
+constexpr ImWchar kAsciiRanges[] = {0x0020, 0x007E, 0};
 // Latin, general punctuation, the euro sign and arrows: what UI labels use.
-constexpr ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x205E,
-                                    0x20AC, 0x20AC, 0x2190, 0x2193, 0};
+constexpr ImWchar kWideRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x205E,
+                                   0x20AC, 0x20AC, 0x2190, 0x2193, 0};
+
+bool beyondAscii(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return std::uint8_t(c) >= 0x80; });
+}
 
 // No font file comes near this; a bigger one is a wrong path, not a font to load whole.
 constexpr std::uintmax_t kLargestFontBytes = 64u << 20;
@@ -84,6 +91,9 @@ std::string boldPathFor(const std::string& path) {
 
 }  // namespace
 
+FontCache::FontCache() = default;
+FontCache::~FontCache() = default;
+
 void FontCache::setPath(std::string path) {
     if (path == path_) return;
     if (read_) {
@@ -109,50 +119,88 @@ void FontCache::readFiles() {
     if (!readFile(boldPathFor(path_), bold_) || !looksLikeFont(bold_)) bold_.clear();
 }
 
-void FontCache::require(float pixels, bool bold) {
+FontCache::Baked* FontCache::find(int pixels, bool bold) {
+    for (Baked& b : baked_)
+        if (b.pixels == pixels && b.bold == bold) return &b;
+    return nullptr;
+}
+
+void FontCache::require(float pixels, bool bold, std::string_view text) {
     if (!read_) readFiles();
     const int px = bakedPixels(pixels);
     bold = bold && !bold_.empty();
-    const auto same = [&](const Baked& b) { return b.pixels == px && b.bold == bold; };
-    if (std::any_of(baked_.begin(), baked_.end(), same)) return;
-    if (std::any_of(wanted_.begin(), wanted_.end(), same)) return;
-    if (baked_.size() + wanted_.size() >= kMostFaces && !baked_.empty()) return;
-    wanted_.push_back({px, bold, nullptr});
+    // ImGui's own font has one set of glyphs whatever is asked.
+    const bool wide = !failed_ && beyondAscii(text);
+    if (const Baked* b = find(px, bold); b && (b->wide || !wide)) return;
+    for (Baked& w : wanted_) {
+        if (w.pixels != px || w.bold != bold) continue;
+        w.wide = w.wide || wide;
+        return;
+    }
+    if (!find(px, bold) && baked_.size() + wanted_.size() >= kMostFaces && !baked_.empty()) return;
+    Baked w;
+    w.pixels = px;
+    w.bold = bold;
+    w.wide = wide;
+    wanted_.push_back(std::move(w));
 }
 
-ImFont* FontCache::add(ImFontAtlas& atlas, int pixels, bool bold) {
+void FontCache::retire(Baked& face) {
+    if (face.atlas && face.atlas->TexID)
+        retired_.push_back(unsigned(reinterpret_cast<std::uintptr_t>(face.atlas->TexID)));
+    face.atlas.reset();
+    face.font = nullptr;
+}
+
+bool FontCache::bake(Baked& face) {
+    retire(face);
+    face.atlas = std::make_unique<ImFontAtlas>();
+    // Tight rows, and no mouse cursors: the system draws the pointer.
+    face.atlas->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight | ImFontAtlasFlags_NoMouseCursors;
     ImFontConfig config;
     config.OversampleH = 2;
-    config.SizePixels = float(pixels);
-    if (failed_) return atlas.AddFontDefault(&config);
-    std::vector<char>& data = bold ? bold_ : regular_;
+    config.SizePixels = float(face.pixels);
+    face.fresh = true;
+    if (failed_) {
+        face.bold = false;
+        face.font = face.atlas->AddFontDefault(&config);
+        return face.atlas->Build();
+    }
+    std::vector<char>& data = face.bold ? bold_ : regular_;
     config.FontDataOwnedByAtlas = false;  // the bytes are ours, shared by every size
-    return atlas.AddFontFromMemoryTTF(data.data(), int(data.size()), float(pixels), &config,
-                                      kGlyphRanges);
+    face.font = face.atlas->AddFontFromMemoryTTF(data.data(), int(data.size()), float(face.pixels),
+                                                 &config, face.wide ? kWideRanges : kAsciiRanges);
+    return face.font && face.atlas->Build();
 }
 
-bool FontCache::rebuild(ImFontAtlas& atlas) {
+bool FontCache::rebuild() {
     if (!read_) readFiles();
-    if (wanted_.empty() && atlas.IsBuilt()) return false;
-    if (wanted_.empty()) wanted_.push_back({14, false, nullptr});
+    if (wanted_.empty() && !baked_.empty()) return false;
+    if (wanted_.empty()) {
+        Baked w;
+        w.pixels = 14;
+        wanted_.push_back(std::move(w));
+    }
+    bool ok = true;
     for (Baked& w : wanted_) {
         w.bold = w.bold && !failed_;
-        w.font = add(atlas, w.pixels, w.bold);
-        baked_.push_back(w);
+        Baked* face = find(w.pixels, w.bold);
+        if (face) {
+            face->wide = face->wide || w.wide;  // only ever asked again to widen
+        } else {
+            baked_.push_back(std::move(w));
+            face = &baked_.back();
+        }
+        ok = bake(*face) && ok;
     }
     wanted_.clear();
-    if (atlas.Build()) return true;
+    if (ok) return true;
 
     // A file that looked like a font but did not parse: start over with ImGui's own.
     if (!failed_)
         logError("The UI font " + path_ + " does not load; drawing with ImGui's own font");
     failed_ = true;
-    atlas.Clear();
-    for (Baked& b : baked_) {
-        b.bold = false;
-        b.font = add(atlas, b.pixels, false);
-    }
-    atlas.Build();
+    for (Baked& b : baked_) bake(b);
     return true;
 }
 
@@ -161,13 +209,38 @@ FontCache::Face FontCache::face(float pixels, bool bold) const {
     const bool realBold = bold && !bold_.empty() && !failed_;
     const Baked* best = nullptr;
     for (const Baked& b : baked_) {
-        if (b.bold != realBold) continue;
+        if (b.bold != realBold || !b.font) continue;
         if (!best || std::abs(b.pixels - px) < std::abs(best->pixels - px)) best = &b;
     }
     // A bold size that did not fit: the regular face, thickened.
     if (!best && realBold) return {face(pixels, false).font, bold};
     if (!best) return {baked_.empty() ? nullptr : baked_.front().font, bold};
     return {best->font, bold && !realBold};
+}
+
+std::vector<ImFontAtlas*> FontCache::takeNewAtlases() {
+    std::vector<ImFontAtlas*> out;
+    for (Baked& b : baked_) {
+        if (!b.fresh || !b.atlas) continue;
+        b.fresh = false;
+        out.push_back(b.atlas.get());
+    }
+    return out;
+}
+
+std::vector<unsigned int> FontCache::takeRetiredTextures() {
+    return std::exchange(retired_, {});
+}
+
+std::size_t FontCache::cpuPixelBytes() const {
+    std::size_t bytes = 0;
+    for (const Baked& b : baked_) {
+        if (!b.atlas) continue;
+        const std::size_t pixels = std::size_t(b.atlas->TexWidth) * std::size_t(b.atlas->TexHeight);
+        if (b.atlas->TexPixelsAlpha8) bytes += pixels;
+        if (b.atlas->TexPixelsRGBA32) bytes += pixels * 4;
+    }
+    return bytes;
 }
 
 }  // namespace tl
