@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <utility>
 
 #include "platform/core/log.h"
@@ -46,8 +45,10 @@ bool readFile(const std::string& path, std::vector<char>& out) {
     try {
         std::ifstream in(path, std::ios::binary);
         if (!in) return false;
-        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (!in.bad()) return true;
+        // Read to its size: growing by doubling would keep up to twice the file.
+        out.resize(std::size_t(size));
+        in.read(out.data(), std::streamsize(size));
+        if (in.gcount() == std::streamsize(size)) return true;
     } catch (const std::exception&) {
     }
     out.clear();
@@ -164,13 +165,18 @@ bool FontCache::bake(Baked& face) {
     if (failed_) {
         face.bold = false;
         face.font = face.atlas->AddFontDefault(&config);
-        return face.atlas->Build();
+    } else {
+        std::vector<char>& data = face.bold ? bold_ : regular_;
+        config.FontDataOwnedByAtlas = false;  // the bytes are ours, shared by every size
+        face.font =
+            face.atlas->AddFontFromMemoryTTF(data.data(), int(data.size()), float(face.pixels),
+                                             &config, face.wide ? kWideRanges : kAsciiRanges);
     }
-    std::vector<char>& data = face.bold ? bold_ : regular_;
-    config.FontDataOwnedByAtlas = false;  // the bytes are ours, shared by every size
-    face.font = face.atlas->AddFontFromMemoryTTF(data.data(), int(data.size()), float(face.pixels),
-                                                 &config, face.wide ? kWideRanges : kAsciiRanges);
-    return face.font && face.atlas->Build();
+    const bool built = face.font && face.atlas->Build();
+    // ImGui keeps a copy of the font file per atlas for building again; nothing is built
+    // twice here (a wider set is a new atlas), so the copy goes.
+    face.atlas->ClearInputData();
+    return built;
 }
 
 bool FontCache::rebuild() {
@@ -232,13 +238,16 @@ std::vector<unsigned int> FontCache::takeRetiredTextures() {
     return std::exchange(retired_, {});
 }
 
-std::size_t FontCache::cpuPixelBytes() const {
+std::size_t FontCache::cpuAtlasBytes() const {
     std::size_t bytes = 0;
     for (const Baked& b : baked_) {
         if (!b.atlas) continue;
         const std::size_t pixels = std::size_t(b.atlas->TexWidth) * std::size_t(b.atlas->TexHeight);
         if (b.atlas->TexPixelsAlpha8) bytes += pixels;
         if (b.atlas->TexPixelsRGBA32) bytes += pixels * 4;
+        for (const ImFontConfig& config : b.atlas->ConfigData)
+            if (config.FontData && config.FontDataOwnedByAtlas)
+                bytes += std::size_t(config.FontDataSize);
     }
     return bytes;
 }

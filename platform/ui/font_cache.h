@@ -51,8 +51,9 @@ class FontCache {
     std::vector<unsigned int> takeRetiredTextures();
 
     int atlasCount() const { return int(baked_.size()); }
-    // Bytes of atlas pixels still held on the CPU.
-    std::size_t cpuPixelBytes() const;
+    // Bytes the atlases hold on the CPU besides their glyph tables: pixels not yet freed
+    // and copies of the font file.
+    std::size_t cpuAtlasBytes() const;
 
   private:
     struct Baked {

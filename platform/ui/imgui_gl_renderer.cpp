@@ -206,15 +206,24 @@ void ImGuiGlRenderer::render(const ImDrawData& data, int width, int height) {
     const ImVec2 scale = data.FramebufferScale;
     GLuint boundTexture = 0;
     int coverageSet = -1;
+    // Every list of the frame in one fresh buffer: the driver neither waits for the last
+    // frame's draws nor keeps a copy per list.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::size_t(data.TotalVtxCount) * sizeof(ImDrawVert)),
+                 nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 GLsizeiptr(std::size_t(data.TotalIdxCount) * sizeof(ImDrawIdx)), nullptr,
+                 GL_STREAM_DRAW);
+    std::size_t listVertex = 0, listIndex = 0;
     for (int n = 0; n < data.CmdListsCount; ++n) {
         const ImDrawList& list = *data.CmdLists[n];
-        // Fresh storage every list, so the driver never waits for the last draw.
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.VtxBuffer.Size * sizeof(ImDrawVert)),
-                     list.VtxBuffer.Data, GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list.IdxBuffer.Size * sizeof(ImDrawIdx)),
-                     list.IdxBuffer.Data, GL_STREAM_DRAW);
-        unsigned int firstVertex = 0;
-        pointAttributes(0);
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(listVertex * sizeof(ImDrawVert)),
+                        GLsizeiptr(std::size_t(list.VtxBuffer.Size) * sizeof(ImDrawVert)),
+                        list.VtxBuffer.Data);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(listIndex * sizeof(ImDrawIdx)),
+                        GLsizeiptr(std::size_t(list.IdxBuffer.Size) * sizeof(ImDrawIdx)),
+                        list.IdxBuffer.Data);
+        std::size_t firstVertex = listVertex;
+        pointAttributes(firstVertex);
         for (const ImDrawCmd& cmd : list.CmdBuffer) {
             if (cmd.UserCallback) {
                 if (cmd.UserCallback != ImDrawCallback_ResetRenderState)
@@ -235,13 +244,16 @@ void ImGuiGlRenderer::render(const ImDrawData& data, int width, int height) {
                 if (cover != coverageSet) glUniform1i(s.coverage, cover);
                 coverageSet = cover;
             }
-            if (cmd.VtxOffset != firstVertex) {
-                firstVertex = cmd.VtxOffset;
+            if (listVertex + cmd.VtxOffset != firstVertex) {
+                firstVertex = listVertex + cmd.VtxOffset;
                 pointAttributes(firstVertex);
             }
-            glDrawElements(GL_TRIANGLES, GLsizei(cmd.ElemCount), indexType,
-                           reinterpret_cast<const void*>(cmd.IdxOffset * sizeof(ImDrawIdx)));
+            glDrawElements(
+                GL_TRIANGLES, GLsizei(cmd.ElemCount), indexType,
+                reinterpret_cast<const void*>((listIndex + cmd.IdxOffset) * sizeof(ImDrawIdx)));
         }
+        listVertex += std::size_t(list.VtxBuffer.Size);
+        listIndex += std::size_t(list.IdxBuffer.Size);
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);

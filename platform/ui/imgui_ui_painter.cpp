@@ -509,7 +509,7 @@ int ImGuiUiPainter::fontAtlasCount() const {
 }
 
 std::size_t ImGuiUiPainter::fontCpuBytes() const {
-    return state_->fonts.cpuPixelBytes();
+    return state_->fonts.cpuAtlasBytes();
 }
 
 std::size_t ImGuiUiPainter::fontTextureBytes() const {

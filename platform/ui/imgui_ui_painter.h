@@ -34,8 +34,9 @@ class ImGuiUiPainter : public UiPainter {
     int pictureTextureCount() const;
     std::uint64_t pictureUploads() const;
 
-    // The text sizes baked so far (one atlas each), and the bytes their pixels take: on the
-    // CPU (none once uploaded) and on the GPU (ImGui's own small font included).
+    // The text sizes baked so far (one atlas each); the bytes the atlases still hold on the
+    // CPU (pixels and font copies: none once uploaded), and their textures on the GPU
+    // (ImGui's own small font included).
     int fontAtlasCount() const;
     std::size_t fontCpuBytes() const;
     std::size_t fontTextureBytes() const;
