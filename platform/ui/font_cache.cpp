@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <type_traits>
 #include <utility>
 
 #include "platform/core/log.h"
@@ -21,14 +22,44 @@ constexpr int kLargestPixels = 96;
 // Every baked size stays baked; past this many the nearest one is scaled.
 constexpr std::size_t kMostFaces = 32;
 
-// What nearly every label uses; a size gets the wider set once a text needs it.
-constexpr ImWchar kAsciiRanges[] = {0x0020, 0x007E, 0};
+// A size is baked with the sets of glyphs its texts use so far: a title in capitals never
+// pays for lower case, a clock for letters. The first set (space, digits, punctuation and the
+// '?' ImGui shows for a missing glyph) is always there; a text that needs another set has the
+// size baked again with it.
+constexpr unsigned kUpperCase = 1;  // A-Z [ \ ] ^ _
+constexpr unsigned kLowerCase = 2;  // ` a-z { | } ~
+constexpr unsigned kBeyondAscii = 4;
+constexpr ImWchar kFirstRange[] = {0x0020, 0x0040};
+constexpr ImWchar kUpperRange[] = {0x0041, 0x005F};
+constexpr ImWchar kLowerRange[] = {0x0060, 0x007E};
 // Latin, general punctuation, the euro sign and arrows: what UI labels use.
 constexpr ImWchar kWideRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x205E,
                                    0x20AC, 0x20AC, 0x2190, 0x2193, 0};
 
-bool beyondAscii(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) { return std::uint8_t(c) >= 0x80; });
+unsigned glyphSetsOf(std::string_view text) {
+    unsigned sets = 0;
+    for (const char c : text) {
+        const auto byte = std::uint8_t(c);
+        if (byte >= 0x80)
+            sets |= kBeyondAscii;
+        else if (byte >= kLowerRange[0])
+            sets |= kLowerCase;
+        else if (byte >= kUpperRange[0])
+            sets |= kUpperCase;
+    }
+    return sets;
+}
+
+static_assert(std::is_same_v<ImWchar, unsigned short>, "the header keeps ranges as ImWchar");
+
+// ImGui's list of (first, last) pairs, zero-ended, for the sets.
+std::vector<ImWchar> rangesFor(unsigned sets) {
+    if (sets & kBeyondAscii) return {std::begin(kWideRanges), std::end(kWideRanges)};
+    std::vector<ImWchar> out(std::begin(kFirstRange), std::end(kFirstRange));
+    if (sets & kUpperCase) out.insert(out.end(), std::begin(kUpperRange), std::end(kUpperRange));
+    if (sets & kLowerCase) out.insert(out.end(), std::begin(kLowerRange), std::end(kLowerRange));
+    out.push_back(0);
+    return out;
 }
 
 // No font file comes near this; a bigger one is a wrong path, not a font to load whole.
@@ -131,18 +162,18 @@ void FontCache::require(float pixels, bool bold, std::string_view text) {
     const int px = bakedPixels(pixels);
     bold = bold && !bold_.empty();
     // ImGui's own font has one set of glyphs whatever is asked.
-    const bool wide = !failed_ && beyondAscii(text);
-    if (const Baked* b = find(px, bold); b && (b->wide || !wide)) return;
+    const unsigned sets = failed_ ? 0 : glyphSetsOf(text);
+    if (const Baked* b = find(px, bold); b && (b->glyphSets | sets) == b->glyphSets) return;
     for (Baked& w : wanted_) {
         if (w.pixels != px || w.bold != bold) continue;
-        w.wide = w.wide || wide;
+        w.glyphSets |= sets;
         return;
     }
     if (!find(px, bold) && baked_.size() + wanted_.size() >= kMostFaces && !baked_.empty()) return;
     Baked w;
     w.pixels = px;
     w.bold = bold;
-    w.wide = wide;
+    w.glyphSets = sets;
     wanted_.push_back(std::move(w));
 }
 
@@ -168,13 +199,13 @@ bool FontCache::bake(Baked& face) {
     } else {
         std::vector<char>& data = face.bold ? bold_ : regular_;
         config.FontDataOwnedByAtlas = false;  // the bytes are ours, shared by every size
-        face.font =
-            face.atlas->AddFontFromMemoryTTF(data.data(), int(data.size()), float(face.pixels),
-                                             &config, face.wide ? kWideRanges : kAsciiRanges);
+        face.ranges = rangesFor(face.glyphSets);
+        face.font = face.atlas->AddFontFromMemoryTTF(
+            data.data(), int(data.size()), float(face.pixels), &config, face.ranges.data());
     }
     const bool built = face.font && face.atlas->Build();
     // ImGui keeps a copy of the font file per atlas for building again; nothing is built
-    // twice here (a wider set is a new atlas), so the copy goes.
+    // twice here (more glyphs make a new atlas), so the copy goes.
     face.atlas->ClearInputData();
     return built;
 }
@@ -192,7 +223,7 @@ bool FontCache::rebuild() {
         w.bold = w.bold && !failed_;
         Baked* face = find(w.pixels, w.bold);
         if (face) {
-            face->wide = face->wide || w.wide;  // only ever asked again to widen
+            face->glyphSets |= w.glyphSets;  // only ever asked again for more glyphs
         } else {
             baked_.push_back(std::move(w));
             face = &baked_.back();

@@ -2,8 +2,9 @@
 // The faces the UI painter draws text with, baked by ImGui one pixel size at a time. ImGui
 // fonts have one size each, so every size a frame asks for is baked before the frame starts.
 // Each size has an atlas of its own: a new size costs the baking of that size alone, not of
-// every size before it. A size holds the printable ASCII glyphs until a text drawn at it
-// needs more; it is then baked again with the wider set. The painter uploads each new atlas
+// every size before it. A size holds the sets of glyphs (digits and punctuation, capitals,
+// lower case, beyond ASCII) its texts have needed so far; a text that needs another set has
+// it baked again with that set. The painter uploads each new atlas
 // (single-channel coverage) and frees its pixels on the CPU. Only the painter includes this
 // (it names ImGui types).
 #include <cstddef>
@@ -59,7 +60,8 @@ class FontCache {
     struct Baked {
         int pixels = 0;
         bool bold = false;
-        bool wide = false;  // beyond ASCII: Latin-1, Latin Extended-A, punctuation, arrows
+        unsigned glyphSets = 0;              // beyond the first set, see the .cpp
+        std::vector<unsigned short> ranges;  // ImGui reads them while it builds
         std::unique_ptr<ImFontAtlas> atlas;
         ImFont* font = nullptr;
         bool fresh = false;  // not handed out by takeNewAtlases() yet
