@@ -159,17 +159,28 @@ FontCache::Baked* FontCache::find(int pixels, bool bold) {
 
 void FontCache::require(float pixels, bool bold, std::string_view text) {
     if (!read_) readFiles();
-    const int px = bakedPixels(pixels);
+    int px = bakedPixels(pixels);
     bold = bold && !bold_.empty();
     // ImGui's own font has one set of glyphs whatever is asked.
     const unsigned sets = failed_ ? 0 : glyphSetsOf(text);
+    const auto same = [&](const Baked& b) { return b.pixels == px && b.bold == bold; };
+    const bool known = std::any_of(baked_.begin(), baked_.end(), same) ||
+                       std::any_of(wanted_.begin(), wanted_.end(), same);
+    if (!known && baked_.size() + wanted_.size() >= kMostFaces && !baked_.empty()) {
+        // No room for another size: the nearest baked one draws the text, so it gets the glyphs.
+        const ImFont* nearest = face(pixels, bold).font;
+        const auto it = std::find_if(baked_.begin(), baked_.end(),
+                                     [nearest](const Baked& b) { return b.font == nearest; });
+        if (it == baked_.end()) return;
+        px = it->pixels;
+        bold = it->bold;
+    }
     if (const Baked* b = find(px, bold); b && (b->glyphSets | sets) == b->glyphSets) return;
     for (Baked& w : wanted_) {
-        if (w.pixels != px || w.bold != bold) continue;
+        if (!same(w)) continue;
         w.glyphSets |= sets;
         return;
     }
-    if (!find(px, bold) && baked_.size() + wanted_.size() >= kMostFaces && !baked_.empty()) return;
     Baked w;
     w.pixels = px;
     w.bold = bold;

@@ -153,3 +153,18 @@ TEST(FontCacheAtlases, ASizeGetsTheGlyphsOfANewTextAndTheOthersStayAsTheyAre) {
     EXPECT_EQ(fonts.face(20, false).font, small);
     EXPECT_GT(fonts.cpuAtlasBytes(), 0u);  // the new pixels wait for their upload
 }
+
+TEST(FontCacheAtlases, PastTheLastSizeTheNearestGetsTheGlyphsOfTheText) {
+    tl::FontCache fonts;
+    for (int px = 10; px < 42; ++px) fonts.require(float(px), false, "123");  // 32 sizes: full
+    ASSERT_TRUE(fonts.rebuild());
+    ASSERT_EQ(fonts.atlasCount(), 32);
+    fonts.require(60, false, "Go");  // no room: drawn with the 41 px face
+    ASSERT_TRUE(fonts.rebuild());
+    EXPECT_EQ(fonts.atlasCount(), 32);
+    const ImFont* nearest = fonts.face(60, false).font;
+    ASSERT_NE(nearest, nullptr);
+    EXPECT_EQ(nearest, fonts.face(41, false).font);
+    EXPECT_NE(nearest->FindGlyphNoFallback('G'), nullptr);
+    EXPECT_NE(nearest->FindGlyphNoFallback('o'), nullptr);
+}
