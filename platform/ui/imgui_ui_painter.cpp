@@ -420,7 +420,7 @@ void ImGuiUiPainter::paint(const UiSystem& ui, int width, int height) {
         return;
     }
 
-    // Every text size of this frame is in the atlas before the frame starts.
+    // Every text size of this frame is baked, with the glyphs it needs, before the frame starts.
     const std::vector<Canvas*> canvases = ui.canvasesInDrawOrder();
     for (const UiGraphic* g : ui.graphicsInDrawOrder())
         if (const auto* text = dynamic_cast<const Text*>(g))
@@ -435,7 +435,6 @@ void ImGuiUiPainter::paint(const UiSystem& ui, int width, int height) {
     }
 
     ImGuiIO& io = ImGui::GetIO();
-
     io.DisplaySize = ImVec2(float(width), float(height));
     io.DisplayFramebufferScale = ImVec2(1, 1);
     io.DeltaTime = 1.0f / 60.0f;  // nothing animates; ImGui only asks for a positive one
