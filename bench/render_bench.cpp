@@ -28,16 +28,19 @@ static void BM_RenderFrame(benchmark::State& state) {
     world->scenes().add(scenes::kMainScene, scenes::buildMainScene);
     world->loadSceneNow(scenes::kMainScene);
     trunkline::RunnerBot bot;
-    // A running game on a full line of 300 segments.
-    for (int i = 0; i < 10; ++i) {
-        bot.beforeFrame(*world);
-        world->frame();
-    }
+    // A running game on a full line of 300 segments. Every warm-up frame is presented as a
+    // real one is: frames left unpresented pile up in the driver and the first timed present
+    // would pay for all of them.
+    const auto warmUp = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            bot.beforeFrame(*world);
+            world->frame();
+            window->present();
+        }
+    };
+    warmUp(10);
     if (GameManager* manager = GameManager::Instance()) manager->maxNumberOfTrunk = 300;
-    for (int i = 0; i < 400; ++i) {
-        bot.beforeFrame(*world);
-        world->frame();
-    }
+    warmUp(400);
     for (auto _ : state) {
         // The drawing part of a frame, then the swap, which waits for the driver to finish.
         world->graphics().render();

@@ -17,6 +17,7 @@
 #include "platform/adsdk/local_ad_provider.h"
 #include "platform/adsdk/local_ad_screen.h"
 #include "platform/app/app.h"
+#include "platform/app/process_stats.h"
 #include "platform/app/sdl_window.h"
 #include "platform/assets/assets.h"
 #include "platform/core/log.h"
@@ -121,6 +122,14 @@ int runWindowed(tl::World& world, tl::SdlWindow& window, const CommandLine& cl,
         const double m = median(*frameSecondsList);
         return tl::SummaryValue(m > 0 ? std::round(10.0 / m) / 10.0 : 0.0);
     });
+    // From the program's start to the return of the first present: what a player waits for.
+    auto firstFrameMs = std::make_shared<double>(0.0);
+    world.summary().addField("first_frame_ms", [firstFrameMs] {
+        return tl::SummaryValue(std::round(*firstFrameMs * 10.0) / 10.0);
+    });
+    world.summary().addField("peak_rss_mb", [] {
+        return tl::SummaryValue(std::round(tl::peakResidentMegabytes() * 10.0) / 10.0);
+    });
 
     const auto start = SteadyClock::now();
     auto frameStart = start;
@@ -148,6 +157,7 @@ int runWindowed(tl::World& world, tl::SdlWindow& window, const CommandLine& cl,
                (cl.seconds && elapsed >= *cl.seconds);
         if (last && !cl.screenshotPath.empty()) saveScreenshot(window, cl.screenshotPath, err);
         window.present();
+        if (*firstFrameMs == 0) *firstFrameMs = tl::secondsSinceProgramStart() * 1000.0;
 
         // Pace to the wished rate; -1 leaves it to vsync.
         const int target = world.app().targetFrameRate();

@@ -3,6 +3,7 @@
 #include "platform/core/scene_registry.h"
 #include "scenes/loading_scene.h"
 #include "scenes/main_menu_scene.h"
+#include "scenes/music_track.h"
 #include "shell/game_settings.h"
 
 namespace scenes {
@@ -14,6 +15,8 @@ void registerMenuScenes(tl::SceneRegistry& scenes) {
     scenes.add(GameSettings::startUpLoadingDefaultSceneName, buildLoadingScene);
     scenes.add(GameSettings::loadingDefaultSceneName, buildLoadingScene);
     scenes.add(GameSettings::mainMenuDefaultSceneName, buildMainMenuScene);
+    // The menu's tune is synthesised meanwhile, while the window opens.
+    prepareMusicTrack();
 }
 
 }  // namespace scenes

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <vector>
 
 namespace scenes {
@@ -60,9 +61,24 @@ std::shared_ptr<tl::AudioClip> makeTrack() {
 
 }  // namespace
 
-const std::shared_ptr<tl::AudioClip>& musicTrack() {
-    static const std::shared_ptr<tl::AudioClip> track = makeTrack();
+namespace {
+
+// The samples are a pure function of the code above: the thread changes when they are made,
+// never what they are.
+const std::shared_future<std::shared_ptr<tl::AudioClip>>& synthesis() {
+    static const std::shared_future<std::shared_ptr<tl::AudioClip>> track =
+        std::async(std::launch::async, makeTrack).share();
     return track;
+}
+
+}  // namespace
+
+void prepareMusicTrack() {
+    synthesis();
+}
+
+const std::shared_ptr<tl::AudioClip>& musicTrack() {
+    return synthesis().get();
 }
 
 }  // namespace scenes

@@ -102,9 +102,10 @@ void SdlWindow::attach(World& world) {
     if (!fontPath_.empty()) painter->setFontPath(fontPath_);
     renderer->setUiPainter(std::move(painter));
     world.graphics().setBackend(std::move(renderer));
-    // Real sound when there is a device; otherwise one log line and silence.
-    SdlAudioBackend::install(world.audio());
     world.input().setBackend(std::make_unique<SdlInputBackend>([this] { closeRequested_ = true; }));
+    // Real sound when there is a device; otherwise one log line and silence. The device opens
+    // while the first frames are drawn; last here, so no other SDL start overlaps it.
+    SdlAudioBackend::installInBackground(world.audio());
     world.app().setLinkOpener([](const std::string& url) {
         if (SDL_OpenURL(url.c_str()) == 0) return true;
         logWarning("Window: could not open '" + url + "': " + SDL_GetError());

@@ -1,10 +1,12 @@
 #include "platform/audio/audio.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/audio/audio_player.h"
 #include "platform/audio/silent_audio_backend.h"
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 
 namespace tl {
@@ -44,6 +46,23 @@ void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
     backend_ = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
     backend_->setPaused(paused_);
     for (const AudioVoice& v : voices_) backend_->start(v);
+}
+
+void Audio::setBackendWhenReady(std::future<PreparedAudioBackend> prepared) {
+    pending_ = std::move(prepared);
+}
+
+void Audio::adoptPreparedBackend() {
+    if (!pending_.valid()) return;
+    if (pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    PreparedAudioBackend prepared;
+    try {
+        prepared = pending_.get();
+    } catch (const std::exception& e) {
+        prepared.warning = std::string("No audio device: sound is off (") + e.what() + ")";
+    }
+    if (!prepared.warning.empty()) logWarning(prepared.warning);
+    if (prepared.backend) setBackend(std::move(prepared.backend));
 }
 
 const AudioVoice* Audio::findVoice(VoiceId id) const {
@@ -120,6 +139,7 @@ void Audio::stopAll() {
 }
 
 void Audio::update(float realDt) {
+    adoptPreparedBackend();
     if (!std::isfinite(realDt) || realDt < 0) realDt = 0;
     std::vector<AudioVoice> kept;
     std::vector<AudioVoice> ended;

@@ -3,7 +3,9 @@
 // Voices advance on real time in update() (a time scale of 0 does not stop sound). The
 // backend (silent unless set) is told about every start, stop and change.
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/audio/audio_backend.h"
@@ -13,6 +15,13 @@ namespace tl {
 
 class World;
 class AudioPlayer;
+
+// A backend made on another thread (a sound device can take a tenth of a second to open),
+// or none with the warning to log on the main thread.
+struct PreparedAudioBackend {
+    std::unique_ptr<AudioBackend> backend;
+    std::string warning;
+};
 
 class Audio {
   public:
@@ -33,6 +42,11 @@ class Audio {
     // nullptr puts the silent backend back. Voices playing carry over to the new backend.
     void setBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend& backend() { return *backend_; }
+    // The next update() after `prepared` is ready puts its backend in as setBackend() does
+    // (voices playing by then carry over, at their places), or logs its warning. Until then
+    // the current backend goes on: sounds asked for meanwhile are followed as always.
+    void setBackendWhenReady(std::future<PreparedAudioBackend> prepared);
+    bool backendPending() const { return pending_.valid(); }
 
     // Voices in the order they started. Pointers into it last until the next change.
     const std::vector<AudioVoice>& activeVoices() const { return voices_; }
@@ -54,9 +68,11 @@ class Audio {
     float effectiveVolume(const AudioPlayer& player, float volumeScale) const;
     // Moves a voice on; false when a clip that does not loop has ended.
     static bool advance(AudioVoice& voice, double seconds);
+    void adoptPreparedBackend();
 
     World& world_;
     std::unique_ptr<AudioBackend> backend_;
+    std::future<PreparedAudioBackend> pending_;
     std::vector<AudioVoice> voices_;
     float masterVolume_ = 1;
     bool paused_ = false;

@@ -26,7 +26,9 @@ struct SdlAudioBackend::Device {
     bool subsystemStarted = false;
 };
 
-SdlAudioBackend::SdlAudioBackend() : device_(std::make_unique<Device>()) {
+SdlAudioBackend::SdlAudioBackend() : SdlAudioBackend(nullptr) {}
+
+SdlAudioBackend::SdlAudioBackend(std::string* failureOut) : device_(std::make_unique<Device>()) {
     Device& d = *device_;
     std::string failure;
     SDL_AudioSpec obtained{};
@@ -51,7 +53,11 @@ SdlAudioBackend::SdlAudioBackend() : device_(std::make_unique<Device>()) {
     d.mixer = std::make_unique<AudioMixer>(d.id != 0 ? obtained.freq : kWantedRate);
     if (d.id == 0) {
         if (failure.empty()) failure = "unknown reason";
-        logWarning("No audio device: sound is off (" + failure + ")");
+        const std::string line = "No audio device: sound is off (" + failure + ")";
+        if (failureOut)
+            *failureOut = line;
+        else
+            logWarning(line);
         return;
     }
     SDL_PauseAudioDevice(d.id, 0);
@@ -68,6 +74,16 @@ bool SdlAudioBackend::install(Audio& audio) {
     if (!backend->isOpen()) return false;
     audio.setBackend(std::move(backend));
     return true;
+}
+
+void SdlAudioBackend::installInBackground(Audio& audio) {
+    // The log's listeners are main-thread code: the worker only hands its line back.
+    audio.setBackendWhenReady(std::async(std::launch::async, [] {
+        PreparedAudioBackend prepared;
+        std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend(&prepared.warning));
+        if (backend->isOpen()) prepared.backend = std::move(backend);
+        return prepared;
+    }));
 }
 
 bool SdlAudioBackend::isOpen() const {

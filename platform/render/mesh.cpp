@@ -136,6 +136,13 @@ void Mesh::setData(MeshData data) {
         data.colors.resize(n, Color::white());
     }
 
+    // Builders grow these by doubling; a mesh keeps its data for its whole life, so only
+    // what it holds.
+    data.positions.shrink_to_fit();
+    data.normals.shrink_to_fit();
+    data.uvs.shrink_to_fit();
+    data.colors.shrink_to_fit();
+
     bounds_ = Bounds();
     for (const Vec3& p : data.positions) bounds_.encapsulate(p);
     data_ = std::move(data);

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <type_traits>
+#include <utility>
 
 #include "platform/core/log.h"
 
@@ -18,12 +19,48 @@ namespace {
 // Sizes above the largest are drawn by scaling it: big glyphs fill the atlas fast.
 constexpr int kSmallestPixels = 6;
 constexpr int kLargestPixels = 96;
-// Every baked size stays in the atlas; past this many the nearest one is scaled.
+// Every baked size stays baked; past this many the nearest one is scaled.
 constexpr std::size_t kMostFaces = 32;
 
+// A size is baked with the sets of glyphs its texts use so far: a title in capitals never
+// pays for lower case, a clock for letters. The first set (space, digits, punctuation and the
+// '?' ImGui shows for a missing glyph) is always there; a text that needs another set has the
+// size baked again with it.
+constexpr unsigned kUpperCase = 1;  // A-Z [ \ ] ^ _
+constexpr unsigned kLowerCase = 2;  // ` a-z { | } ~
+constexpr unsigned kBeyondAscii = 4;
+constexpr ImWchar kFirstRange[] = {0x0020, 0x0040};
+constexpr ImWchar kUpperRange[] = {0x0041, 0x005F};
+constexpr ImWchar kLowerRange[] = {0x0060, 0x007E};
 // Latin, general punctuation, the euro sign and arrows: what UI labels use.
-constexpr ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x205E,
-                                    0x20AC, 0x20AC, 0x2190, 0x2193, 0};
+constexpr ImWchar kWideRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x205E,
+                                   0x20AC, 0x20AC, 0x2190, 0x2193, 0};
+
+unsigned glyphSetsOf(std::string_view text) {
+    unsigned sets = 0;
+    for (const char c : text) {
+        const auto byte = std::uint8_t(c);
+        if (byte >= 0x80)
+            sets |= kBeyondAscii;
+        else if (byte >= kLowerRange[0])
+            sets |= kLowerCase;
+        else if (byte >= kUpperRange[0])
+            sets |= kUpperCase;
+    }
+    return sets;
+}
+
+static_assert(std::is_same_v<ImWchar, unsigned short>, "the header keeps ranges as ImWchar");
+
+// ImGui's list of (first, last) pairs, zero-ended, for the sets.
+std::vector<ImWchar> rangesFor(unsigned sets) {
+    if (sets & kBeyondAscii) return {std::begin(kWideRanges), std::end(kWideRanges)};
+    std::vector<ImWchar> out(std::begin(kFirstRange), std::end(kFirstRange));
+    if (sets & kUpperCase) out.insert(out.end(), std::begin(kUpperRange), std::end(kUpperRange));
+    if (sets & kLowerCase) out.insert(out.end(), std::begin(kLowerRange), std::end(kLowerRange));
+    out.push_back(0);
+    return out;
+}
 
 // No font file comes near this; a bigger one is a wrong path, not a font to load whole.
 constexpr std::uintmax_t kLargestFontBytes = 64u << 20;
@@ -39,8 +76,10 @@ bool readFile(const std::string& path, std::vector<char>& out) {
     try {
         std::ifstream in(path, std::ios::binary);
         if (!in) return false;
-        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (!in.bad()) return true;
+        // Read to its size: growing by doubling would keep up to twice the file.
+        out.resize(std::size_t(size));
+        in.read(out.data(), std::streamsize(size));
+        if (in.gcount() == std::streamsize(size)) return true;
     } catch (const std::exception&) {
     }
     out.clear();
@@ -84,6 +123,9 @@ std::string boldPathFor(const std::string& path) {
 
 }  // namespace
 
+FontCache::FontCache() = default;
+FontCache::~FontCache() = default;
+
 void FontCache::setPath(std::string path) {
     if (path == path_) return;
     if (read_) {
@@ -109,50 +151,104 @@ void FontCache::readFiles() {
     if (!readFile(boldPathFor(path_), bold_) || !looksLikeFont(bold_)) bold_.clear();
 }
 
-void FontCache::require(float pixels, bool bold) {
-    if (!read_) readFiles();
-    const int px = bakedPixels(pixels);
-    bold = bold && !bold_.empty();
-    const auto same = [&](const Baked& b) { return b.pixels == px && b.bold == bold; };
-    if (std::any_of(baked_.begin(), baked_.end(), same)) return;
-    if (std::any_of(wanted_.begin(), wanted_.end(), same)) return;
-    if (baked_.size() + wanted_.size() >= kMostFaces && !baked_.empty()) return;
-    wanted_.push_back({px, bold, nullptr});
+FontCache::Baked* FontCache::find(int pixels, bool bold) {
+    for (Baked& b : baked_)
+        if (b.pixels == pixels && b.bold == bold) return &b;
+    return nullptr;
 }
 
-ImFont* FontCache::add(ImFontAtlas& atlas, int pixels, bool bold) {
+void FontCache::require(float pixels, bool bold, std::string_view text) {
+    if (!read_) readFiles();
+    int px = bakedPixels(pixels);
+    bold = bold && !bold_.empty();
+    // ImGui's own font has one set of glyphs whatever is asked.
+    const unsigned sets = failed_ ? 0 : glyphSetsOf(text);
+    const auto same = [&](const Baked& b) { return b.pixels == px && b.bold == bold; };
+    const bool known = std::any_of(baked_.begin(), baked_.end(), same) ||
+                       std::any_of(wanted_.begin(), wanted_.end(), same);
+    if (!known && baked_.size() + wanted_.size() >= kMostFaces && !baked_.empty()) {
+        // No room for another size: the nearest baked one draws the text, so it gets the glyphs.
+        const ImFont* nearest = face(pixels, bold).font;
+        const auto it = std::find_if(baked_.begin(), baked_.end(),
+                                     [nearest](const Baked& b) { return b.font == nearest; });
+        if (it == baked_.end()) return;
+        px = it->pixels;
+        bold = it->bold;
+    }
+    if (const Baked* b = find(px, bold); b && (b->glyphSets | sets) == b->glyphSets) return;
+    for (Baked& w : wanted_) {
+        if (!same(w)) continue;
+        w.glyphSets |= sets;
+        return;
+    }
+    Baked w;
+    w.pixels = px;
+    w.bold = bold;
+    w.glyphSets = sets;
+    wanted_.push_back(std::move(w));
+}
+
+void FontCache::retire(Baked& face) {
+    if (face.atlas && face.atlas->TexID)
+        retired_.push_back(unsigned(reinterpret_cast<std::uintptr_t>(face.atlas->TexID)));
+    face.atlas.reset();
+    face.font = nullptr;
+}
+
+bool FontCache::bake(Baked& face) {
+    retire(face);
+    face.atlas = std::make_unique<ImFontAtlas>();
+    // Tight rows, and no mouse cursors: the system draws the pointer.
+    face.atlas->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight | ImFontAtlasFlags_NoMouseCursors;
     ImFontConfig config;
     config.OversampleH = 2;
-    config.SizePixels = float(pixels);
-    if (failed_) return atlas.AddFontDefault(&config);
-    std::vector<char>& data = bold ? bold_ : regular_;
-    config.FontDataOwnedByAtlas = false;  // the bytes are ours, shared by every size
-    return atlas.AddFontFromMemoryTTF(data.data(), int(data.size()), float(pixels), &config,
-                                      kGlyphRanges);
+    config.SizePixels = float(face.pixels);
+    face.fresh = true;
+    if (failed_) {
+        face.bold = false;
+        face.font = face.atlas->AddFontDefault(&config);
+    } else {
+        std::vector<char>& data = face.bold ? bold_ : regular_;
+        config.FontDataOwnedByAtlas = false;  // the bytes are ours, shared by every size
+        face.ranges = rangesFor(face.glyphSets);
+        face.font = face.atlas->AddFontFromMemoryTTF(
+            data.data(), int(data.size()), float(face.pixels), &config, face.ranges.data());
+    }
+    const bool built = face.font && face.atlas->Build();
+    // ImGui keeps a copy of the font file per atlas for building again; nothing is built
+    // twice here (more glyphs make a new atlas), so the copy goes.
+    face.atlas->ClearInputData();
+    return built;
 }
 
-bool FontCache::rebuild(ImFontAtlas& atlas) {
+bool FontCache::rebuild() {
     if (!read_) readFiles();
-    if (wanted_.empty() && atlas.IsBuilt()) return false;
-    if (wanted_.empty()) wanted_.push_back({14, false, nullptr});
+    if (wanted_.empty() && !baked_.empty()) return false;
+    if (wanted_.empty()) {
+        Baked w;
+        w.pixels = 14;
+        wanted_.push_back(std::move(w));
+    }
+    bool ok = true;
     for (Baked& w : wanted_) {
         w.bold = w.bold && !failed_;
-        w.font = add(atlas, w.pixels, w.bold);
-        baked_.push_back(w);
+        Baked* face = find(w.pixels, w.bold);
+        if (face) {
+            face->glyphSets |= w.glyphSets;  // only ever asked again for more glyphs
+        } else {
+            baked_.push_back(std::move(w));
+            face = &baked_.back();
+        }
+        ok = bake(*face) && ok;
     }
     wanted_.clear();
-    if (atlas.Build()) return true;
+    if (ok) return true;
 
     // A file that looked like a font but did not parse: start over with ImGui's own.
     if (!failed_)
         logError("The UI font " + path_ + " does not load; drawing with ImGui's own font");
     failed_ = true;
-    atlas.Clear();
-    for (Baked& b : baked_) {
-        b.bold = false;
-        b.font = add(atlas, b.pixels, false);
-    }
-    atlas.Build();
+    for (Baked& b : baked_) bake(b);
     return true;
 }
 
@@ -161,13 +257,41 @@ FontCache::Face FontCache::face(float pixels, bool bold) const {
     const bool realBold = bold && !bold_.empty() && !failed_;
     const Baked* best = nullptr;
     for (const Baked& b : baked_) {
-        if (b.bold != realBold) continue;
+        if (b.bold != realBold || !b.font) continue;
         if (!best || std::abs(b.pixels - px) < std::abs(best->pixels - px)) best = &b;
     }
     // A bold size that did not fit: the regular face, thickened.
     if (!best && realBold) return {face(pixels, false).font, bold};
     if (!best) return {baked_.empty() ? nullptr : baked_.front().font, bold};
     return {best->font, bold && !realBold};
+}
+
+std::vector<ImFontAtlas*> FontCache::takeNewAtlases() {
+    std::vector<ImFontAtlas*> out;
+    for (Baked& b : baked_) {
+        if (!b.fresh || !b.atlas) continue;
+        b.fresh = false;
+        out.push_back(b.atlas.get());
+    }
+    return out;
+}
+
+std::vector<unsigned int> FontCache::takeRetiredTextures() {
+    return std::exchange(retired_, {});
+}
+
+std::size_t FontCache::cpuAtlasBytes() const {
+    std::size_t bytes = 0;
+    for (const Baked& b : baked_) {
+        if (!b.atlas) continue;
+        const std::size_t pixels = std::size_t(b.atlas->TexWidth) * std::size_t(b.atlas->TexHeight);
+        if (b.atlas->TexPixelsAlpha8) bytes += pixels;
+        if (b.atlas->TexPixelsRGBA32) bytes += pixels * 4;
+        for (const ImFontConfig& config : b.atlas->ConfigData)
+            if (config.FontData && config.FontDataOwnedByAtlas)
+                bytes += std::size_t(config.FontDataSize);
+    }
+    return bytes;
 }
 
 }  // namespace tl

@@ -1,9 +1,16 @@
 #pragma once
-// The faces the UI painter draws text with, baked into ImGui's font atlas one pixel size at
-// a time. ImGui fonts have one size each, so every size a frame asks for is added before the
-// frame starts; the painter rebuilds the atlas texture when rebuild() says so. Only the
-// painter includes this (it names ImGui types).
+// The faces the UI painter draws text with, baked by ImGui one pixel size at a time. ImGui
+// fonts have one size each, so every size a frame asks for is baked before the frame starts.
+// Each size has an atlas of its own: a new size costs the baking of that size alone, not of
+// every size before it. A size holds the sets of glyphs (digits and punctuation, capitals,
+// lower case, beyond ASCII) its texts have needed so far; a text that needs another set has
+// it baked again with that set. The painter uploads each new atlas
+// (single-channel coverage) and frees its pixels on the CPU. Only the painter includes this
+// (it names ImGui types).
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct ImFont;
@@ -18,6 +25,11 @@ class FontCache {
         bool fakeBold = false;  // no bold file: draw the regular face twice, 1px apart
     };
 
+    FontCache();
+    ~FontCache();
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
+
     void setPath(std::string path);
     const std::string& path() const { return path_; }
     // False once the regular file could not be read.
@@ -25,22 +37,39 @@ class FontCache {
 
     // Pixel sizes are rounded and clamped to what is worth baking.
     static int bakedPixels(float pixels);
-    // Asks for a size in the next rebuild().
-    void require(float pixels, bool bold);
-    // Adds the asked-for sizes to the atlas and builds it; true when the atlas changed.
-    bool rebuild(ImFontAtlas& atlas);
+    // Asks for a size in the next rebuild(), with the glyphs `text` needs.
+    void require(float pixels, bool bold, std::string_view text = {});
+    // Bakes the asked-for sizes; true when an atlas was added or replaced.
+    bool rebuild();
     // The best face for a size (the nearest baked one if that size could not be added),
     // or a null font before the first rebuild.
     Face face(float pixels, bool bold) const;
 
+    // Atlases baked since the last call, pixels still on the CPU. The caller uploads each,
+    // gives it its texture (SetTexID) and frees its pixels (ClearTexData).
+    std::vector<ImFontAtlas*> takeNewAtlases();
+    // Textures of atlases that were replaced or dropped, for the caller to delete.
+    std::vector<unsigned int> takeRetiredTextures();
+
+    int atlasCount() const { return int(baked_.size()); }
+    // Bytes the atlases hold on the CPU besides their glyph tables: pixels not yet freed
+    // and copies of the font file.
+    std::size_t cpuAtlasBytes() const;
+
   private:
     struct Baked {
-        int pixels;
-        bool bold;
-        ImFont* font;
+        int pixels = 0;
+        bool bold = false;
+        unsigned glyphSets = 0;              // beyond the first set, see the .cpp
+        std::vector<unsigned short> ranges;  // ImGui reads them while it builds
+        std::unique_ptr<ImFontAtlas> atlas;
+        ImFont* font = nullptr;
+        bool fresh = false;  // not handed out by takeNewAtlases() yet
     };
     void readFiles();
-    ImFont* add(ImFontAtlas& atlas, int pixels, bool bold);
+    bool bake(Baked& face);
+    void retire(Baked& face);
+    Baked* find(int pixels, bool bold);
 
     std::string path_ = TRUNKLINE_DEFAULT_FONT;
     bool read_ = false;
@@ -49,6 +78,7 @@ class FontCache {
     std::vector<char> bold_;  // empty: no bold file next to the regular one
     std::vector<Baked> baked_;
     std::vector<Baked> wanted_;
+    std::vector<unsigned int> retired_;
 };
 
 }  // namespace tl

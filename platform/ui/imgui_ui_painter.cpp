@@ -1,6 +1,5 @@
 #include "platform/ui/imgui_ui_painter.h"
 
-#include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -17,6 +16,7 @@
 #include "platform/ui/font_cache.h"
 #include "platform/ui/gui.h"
 #include "platform/ui/image.h"
+#include "platform/ui/imgui_gl_renderer.h"
 #include "platform/ui/picture_textures.h"
 #include "platform/ui/rich_text.h"
 #include "platform/ui/selectable.h"
@@ -28,13 +28,6 @@
 namespace tl {
 
 namespace {
-
-// The one line a GLES build changes ("#version 300 es").
-#ifdef __EMSCRIPTEN__
-constexpr const char* kGlslVersion = "#version 300 es";
-#else
-constexpr const char* kGlslVersion = "#version 330 core";
-#endif
 
 // Immediate-mode buttons' labels, as a share of the button's height.
 constexpr float kGuiLabelShare = 0.45f;
@@ -283,6 +276,8 @@ float fontPixels(const Text& text) {
 // One laid-out line in its colours: the spans of the rich text that fall inside it.
 void drawLine(ImDrawList& dl, const FontCache::Face& face, float pixels, ImVec2 at,
               const Line& line, const RichText& rich, const Color& alpha) {
+    // Every size has its own atlas: its texture goes with the glyphs.
+    dl.PushTextureID(face.font->ContainerAtlas->TexID);
     const std::size_t from = std::size_t(line.begin - rich.plain.data());
     const std::size_t to = std::size_t(line.end - rich.plain.data());
     for (const RichText::Span& span : rich.spans) {
@@ -297,6 +292,7 @@ void drawLine(ImDrawList& dl, const FontCache::Face& face, float pixels, ImVec2 
         if (face.fakeBold) dl.AddText(face.font, pixels, {at.x + 1, at.y}, col, pb, pe);
         at.x += face.font->CalcTextSizeA(pixels, FLT_MAX, 0, pb, pe).x;
     }
+    dl.PopTextureID();
 }
 
 void drawText(ImDrawList& dl, const Text& text, const Box& box, const FontCache& fonts) {
@@ -375,11 +371,34 @@ void drawSlider(ImDrawList& dl, const Slider& slider, const Box& box) {
 
 struct ImGuiUiPainter::State {
     ImGuiContext* context = nullptr;
-    bool backendReady = false;
     bool backendFailed = false;
-    bool deviceObjects = false;
     FontCache fonts;
     PictureTextures textures;
+    std::unique_ptr<ImGuiGlRenderer> renderer;
+
+    // The GL side, at the first paint: the program, and ImGui's own small font, which it
+    // needs to start a frame (every text is drawn with a face of the cache).
+    bool startRenderer() {
+        renderer = std::make_unique<ImGuiGlRenderer>();
+        if (!renderer->ready()) return false;
+        ImGuiIO& io = ImGui::GetIO();
+        io.BackendRendererName = "trunkline_gl";
+        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+        io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight | ImFontAtlasFlags_NoMouseCursors;
+        io.Fonts->AddFontDefault();
+        io.Fonts->Build();
+        upload(*io.Fonts);
+        return true;
+    }
+    // An atlas's pixels go to the GPU and leave the CPU.
+    void upload(ImFontAtlas& atlas) {
+        unsigned char* pixels = nullptr;
+        int width = 0, height = 0;
+        atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+        const unsigned int texture = renderer->uploadCoverage(pixels, width, height);
+        atlas.SetTexID(reinterpret_cast<ImTextureID>(std::uintptr_t(texture)));
+        atlas.ClearTexData();
+    }
 
     State() {
         ImGuiContext* previous = ImGui::GetCurrentContext();
@@ -392,7 +411,7 @@ struct ImGuiUiPainter::State {
     ~State() {
         ImGuiContext* previous = ImGui::GetCurrentContext();
         ImGui::SetCurrentContext(context);
-        if (backendReady) ImGui_ImplOpenGL3_Shutdown();
+        renderer.reset();
         ImGui::DestroyContext(context);
         ImGui::SetCurrentContext(previous == context ? nullptr : previous);
     }
@@ -418,37 +437,30 @@ void ImGuiUiPainter::paint(const UiSystem& ui, int width, int height) {
     if (width <= 0 || height <= 0 || s.backendFailed) return;
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(s.context);
-    if (!s.backendReady) {
-        if (!ImGui_ImplOpenGL3_Init(kGlslVersion)) {
-            logError("The ImGui OpenGL backend does not start; the UI is not drawn");
-            s.backendFailed = true;
-            ImGui::SetCurrentContext(previous);
-            return;
-        }
-        s.backendReady = true;
+    if (!s.renderer && !s.startRenderer()) {
+        s.backendFailed = true;
+        ImGui::SetCurrentContext(previous);
+        return;
     }
 
-    // Every text size of this frame is in the atlas before the frame starts.
+    // Every text size of this frame is baked, with the glyphs it needs, before the frame starts.
     const std::vector<Canvas*> canvases = ui.canvasesInDrawOrder();
     for (const UiGraphic* g : ui.graphicsInDrawOrder())
         if (const auto* text = dynamic_cast<const Text*>(g))
-            s.fonts.require(fontPixels(*text), text->bold());
+            s.fonts.require(fontPixels(*text), text->bold(), text->text());
     const std::vector<Gui::ButtonItem>& guiButtons = ui.gui().buttons();
     for (const Gui::ButtonItem& item : guiButtons)
-        s.fonts.require(item.rect.height * kGuiLabelShare, false);
-    ImGuiIO& io = ImGui::GetIO();
-    const bool atlasChanged = s.fonts.rebuild(*io.Fonts);
-    if (!s.deviceObjects) {
-        s.deviceObjects = ImGui_ImplOpenGL3_CreateDeviceObjects();
-    } else if (atlasChanged) {
-        ImGui_ImplOpenGL3_DestroyFontsTexture();
-        ImGui_ImplOpenGL3_CreateFontsTexture();
+        s.fonts.require(item.rect.height * kGuiLabelShare, false, item.label);
+    if (s.fonts.rebuild()) {
+        for (unsigned int texture : s.fonts.takeRetiredTextures())
+            s.renderer->deleteCoverage(texture);
+        for (ImFontAtlas* atlas : s.fonts.takeNewAtlases()) s.upload(*atlas);
     }
 
+    ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(float(width), float(height));
     io.DisplayFramebufferScale = ImVec2(1, 1);
     io.DeltaTime = 1.0f / 60.0f;  // nothing animates; ImGui only asks for a positive one
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
 
     // The canvases' contents under everything ImGui draws itself. Walking each canvas's
@@ -503,7 +515,7 @@ void ImGuiUiPainter::paint(const UiSystem& ui, int width, int height) {
     ImGui::PopStyleVar(3);
 
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    s.renderer->render(*ImGui::GetDrawData(), width, height);
     s.textures.endFrame();
     ImGui::SetCurrentContext(previous);
 }
@@ -514,6 +526,18 @@ int ImGuiUiPainter::pictureTextureCount() const {
 
 std::uint64_t ImGuiUiPainter::pictureUploads() const {
     return state_->textures.uploads();
+}
+
+int ImGuiUiPainter::fontAtlasCount() const {
+    return state_->fonts.atlasCount();
+}
+
+std::size_t ImGuiUiPainter::fontCpuBytes() const {
+    return state_->fonts.cpuAtlasBytes();
+}
+
+std::size_t ImGuiUiPainter::fontTextureBytes() const {
+    return state_->renderer ? state_->renderer->coverageBytes() : 0;
 }
 
 }  // namespace tl

@@ -1,9 +1,10 @@
 #pragma once
 // Paints the UI model with Dear ImGui draw lists over the rendered frame: canvases' images
 // (pictures set at run time as GL textures), texts and sliders in draw order, then the
-// immediate-mode GUI buttons. Needs the GL
+// immediate-mode GUI buttons; our own GL renderer draws the lists. Needs the GL
 // context current in paint and in the destructor. Input never goes through ImGui: the
 // event system and the Gui model handle the pointer, this is the look only.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +33,13 @@ class ImGuiUiPainter : public UiPainter {
     // Pictures of images that have a texture now, and how many uploads they took so far.
     int pictureTextureCount() const;
     std::uint64_t pictureUploads() const;
+
+    // The text sizes baked so far (one atlas each); the bytes the atlases still hold on the
+    // CPU (pixels and font copies: none once uploaded), and their textures on the GPU
+    // (ImGui's own small font included).
+    int fontAtlasCount() const;
+    std::size_t fontCpuBytes() const;
+    std::size_t fontTextureBytes() const;
 
   private:
     struct State;

@@ -1,5 +1,6 @@
 // The SDL backend: voices reach the mixer through a real (dummy) device, and a machine with no
 // audio keeps playing silently after one warning.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -68,6 +69,16 @@ class SdlAudioNoDevice : public SdlAudioTest {
   protected:
     SdlAudioNoDevice() : SdlAudioTest("nonexistent") {}
 };
+
+// Frames until the device opened in the background is taken (a wait, not a speed goal).
+bool framesUntilTaken(World& w) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (w.audio().backendPending() && std::chrono::steady_clock::now() < giveUp) {
+        w.frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return !w.audio().backendPending();
+}
 
 std::shared_ptr<AudioClip> constantClip(const std::string& name, float value, double seconds) {
     const int rate = 22050;
@@ -156,4 +167,44 @@ TEST_F(SdlAudioNoDevice, AnUnopenedBackendStillFollowsItsVoices) {
     EXPECT_EQ(sdl.framesRendered(), 0u);  // nothing pulls sound from it
     w.runFrames(20);
     EXPECT_TRUE(sdl.voices().empty());
+}
+
+TEST_F(SdlAudioDummyDevice, OpenedInTheBackgroundItGetsTheVoicesPlayedMeanwhile) {
+    SdlAudioBackend::installInBackground(audio);
+    player.clip = constantClip("music", 0.5f, 5.0);
+    player.loop = true;
+    player.play();
+    ASSERT_TRUE(framesUntilTaken(w));
+    ASSERT_EQ(audio.backend().name(), "sdl");
+    const auto voices = dynamic_cast<SdlAudioBackend&>(audio.backend()).voices();
+    ASSERT_EQ(voices.size(), 1u);
+    EXPECT_EQ(voices[0].clipName, "music");
+    EXPECT_TRUE(voices[0].loop);
+    EXPECT_EQ(warningsAboutNoDevice(), 0);
+}
+
+TEST_F(SdlAudioNoDevice, OpenedInTheBackgroundWithoutADeviceWarnsOnceOnTheMainThread) {
+    std::vector<std::thread::id> warnedOn;
+    const Log::Token token = w.log().subscribe([&](const LogLine& line) {
+        if (line.message.rfind("No audio device", 0) == 0)
+            warnedOn.push_back(std::this_thread::get_id());
+    });
+    SdlAudioBackend::installInBackground(audio);
+    player.playOneShot(constantClip("hit", 0.5f, 5.0), 0.5f);
+    ASSERT_TRUE(framesUntilTaken(w));
+    w.log().unsubscribe(token);
+    EXPECT_EQ(audio.backend().name(), "silent");
+    EXPECT_EQ(warningsAboutNoDevice(), 1);
+    EXPECT_EQ(warnedOn, std::vector<std::thread::id>{std::this_thread::get_id()});
+    EXPECT_EQ(audio.activeVoices().size(), 1u);  // still followed, silently
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);  // the worker's start of SDL audio undone
+}
+
+TEST(SdlAudioBackground, AWorldClosedWhileTheDeviceOpensLeavesNoDeviceBehind) {
+    AudioDriver driver("dummy");
+    {
+        World w{WorldOptions::quiet()};
+        SdlAudioBackend::installInBackground(w.audio());
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }

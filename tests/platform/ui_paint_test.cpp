@@ -392,3 +392,35 @@ TEST_F(UiPaint, ATurnedImageIsDrawnTurnedAboutItsCentre) {
     EXPECT_FALSE(isOrange(turned, cx - 130, cy)) << keep(turned);
     EXPECT_TRUE(isOrange(turned, cx, cy)) << keep(turned);
 }
+
+TEST_F(UiPaint, FontPixelsLeaveTheCpuOnceUploaded) {
+    Text& text = titlePanel({400, 120}, 40);
+    text.setText("Trunk Line \u2192 12");
+    const int ink = count(paint(), text.rect()->screenRect(), nearWhite);
+    EXPECT_GT(ink, 300);
+    EXPECT_GE(painter_->fontAtlasCount(), 1);
+    EXPECT_EQ(painter_->fontCpuBytes(), 0u);
+    EXPECT_GT(painter_->fontTextureBytes(), 0u);
+}
+
+TEST_F(UiPaint, ALabelThatGrowsNewGlyphsDrawsAsOneThatHadThemFromTheStart) {
+    Text& text = titlePanel({400, 120}, 40);
+    text.setText("GO");  // capitals only: the size is baked without lower case
+    paint();
+    const std::size_t before = painter_->fontTextureBytes();
+    text.setText("Go on \u2192");
+    const Picture grown = paint();
+    EXPECT_NE(painter_->fontTextureBytes(), before);  // baked again, the old texture gone
+
+    painter_ = std::make_unique<ImGuiUiPainter>();
+    const Picture fresh = paint();
+    ASSERT_EQ(grown.width(), fresh.width());
+    int differing = 0;
+    for (int y = 0; y < grown.height(); ++y)
+        for (int x = 0; x < grown.width(); ++x) {
+            const Picture::Rgba a = grown.pixel(x, y), b = fresh.pixel(x, y);
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 6) ++differing;
+        }
+    EXPECT_EQ(differing, 0) << keep(grown);
+    EXPECT_GT(count(fresh, text.rect()->screenRect(), nearWhite), 200);
+}

@@ -120,6 +120,30 @@ void instanceAttribute(GLuint location, int size, int stride, std::size_t offset
     glVertexAttribDivisor(location, 1);
 }
 
+// A program compiled at its first use; one that does not build is reported once and its
+// pass is skipped from then on.
+class LazyProgram {
+  public:
+    LazyProgram(const char* name, const char* vertex, const char* fragment)
+        : name_(name), vertex_(vertex), fragment_(fragment) {}
+    const GlProgram* get() {
+        if (!tried_) {
+            tried_ = true;
+            if (!program_.build(name_, vertex_, fragment_))
+                logError(std::string("GL renderer: the ") + name_ +
+                         " shader did not build; that pass is not drawn");
+        }
+        return program_.valid() ? &program_ : nullptr;
+    }
+
+  private:
+    const char* name_;
+    const char* vertex_;
+    const char* fragment_;
+    GlProgram program_;
+    bool tried_ = false;
+};
+
 }  // namespace
 
 struct GlRenderBackend::State {
@@ -127,7 +151,11 @@ struct GlRenderBackend::State {
     // needed; one that does not build falls back to the plain one.
     std::array<GlProgram, kMeshVariants> meshPrograms;
     std::array<bool, kMeshVariants> meshProgramTried{};
-    GlProgram skyProgram, shadowProgram, particleProgram, lineProgram;
+    // Built when first drawn: a scene without particles (or debug lines) never pays for them.
+    LazyProgram skyProgram{"sky", glsl::kSkyVertex, glsl::kSkyFragment};
+    LazyProgram shadowProgram{"shadow", glsl::kShadowVertex, glsl::kShadowFragment};
+    LazyProgram particleProgram{"particle", glsl::kParticleVertex, glsl::kParticleFragment};
+    LazyProgram lineProgram{"line", glsl::kLineVertex, glsl::kLineFragment};
     GLuint lineVao = 0, lineBuffer = 0;
     bool ready = false;
     GLuint emptyVao = 0;   // for the sky: vertices come from gl_VertexID
@@ -241,10 +269,12 @@ void GlRenderBackend::State::uploadInstances(const std::vector<float>& data) {
 }
 
 void GlRenderBackend::State::drawSky(const Material& sky) {
-    skyProgram.use();
+    const GlProgram* program = skyProgram.get();
+    if (!program) return;
+    program->use();
     const auto [high, low] = skyColoursOf(sky);
-    glUniform4f(skyProgram.uniform("uColorHigh"), high.r, high.g, high.b, high.a);
-    glUniform4f(skyProgram.uniform("uColorLow"), low.r, low.g, low.b, low.a);
+    glUniform4f(program->uniform("uColorHigh"), high.r, high.g, high.b, high.a);
+    glUniform4f(program->uniform("uColorLow"), low.r, low.g, low.b, low.a);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
@@ -388,11 +418,12 @@ void GlRenderBackend::State::drawBatches(const Camera& camera, const std::vector
 
 void GlRenderBackend::State::drawShadows(const Mat4& viewProjection) {
     if (shadows.empty()) return;
+    const GlProgram* program = shadowProgram.get();
+    if (!program) return;
     uploadInstances(shadows);
-    shadowProgram.use();
-    glUniformMatrix4fv(shadowProgram.uniform("uViewProjection"), 1, GL_FALSE,
-                       &viewProjection[0][0]);
-    glUniform1f(shadowProgram.uniform("uDarkness"), kShadowDarkness);
+    program->use();
+    glUniformMatrix4fv(program->uniform("uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
+    glUniform1f(program->uniform("uDarkness"), kShadowDarkness);
     glBindVertexArray(cornerVao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     instanceAttribute(3, 4, kShadowInstanceFloats, 0);
@@ -424,14 +455,15 @@ void GlRenderBackend::State::drawParticles(const Camera& camera, const Graphics&
         }
     }
     if (particles.empty()) return;
+    const GlProgram* program = particleProgram.get();
+    if (!program) return;
     uploadInstances(particles);
-    particleProgram.use();
-    glUniformMatrix4fv(particleProgram.uniform("uViewProjection"), 1, GL_FALSE,
-                       &viewProjection[0][0]);
+    program->use();
+    glUniformMatrix4fv(program->uniform("uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
     const Quat turn = camera.object().rotation();
     const Vec3 right = turn * Vec3(1, 0, 0), up = turn * Vec3(0, 1, 0);
-    glUniform3f(particleProgram.uniform("uRight"), right.x, right.y, right.z);
-    glUniform3f(particleProgram.uniform("uUp"), up.x, up.y, up.z);
+    glUniform3f(program->uniform("uRight"), right.x, right.y, right.z);
+    glUniform3f(program->uniform("uUp"), up.x, up.y, up.z);
     glBindVertexArray(cornerVao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     instanceAttribute(3, 4, kParticleInstanceFloats, 0);
@@ -489,8 +521,10 @@ void GlRenderBackend::State::drawLines(const std::vector<DebugLine>& lines,
         for (const Vec3& p : {l.from, l.to})
             vertices.insert(vertices.end(),
                             {p.x, p.y, p.z, l.color.r, l.color.g, l.color.b, l.color.a});
-    lineProgram.use();
-    glUniformMatrix4fv(lineProgram.uniform("uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
+    const GlProgram* program = lineProgram.get();
+    if (!program) return;
+    program->use();
+    glUniformMatrix4fv(program->uniform("uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
     glBindVertexArray(lineVao);
     glBindBuffer(GL_ARRAY_BUFFER, lineBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(),
@@ -510,11 +544,7 @@ void GlRenderBackend::State::drawLines(const std::vector<DebugLine>& lines,
 GlRenderBackend::GlRenderBackend() : state_(std::make_unique<State>()) {
     State& s = *state_;
     s.meshProgramTried[0] = true;
-    s.ready = s.meshPrograms[0].build("mesh", glsl::kMeshVertex, glsl::kMeshFragment) &&
-              s.skyProgram.build("sky", glsl::kSkyVertex, glsl::kSkyFragment) &&
-              s.shadowProgram.build("shadow", glsl::kShadowVertex, glsl::kShadowFragment) &&
-              s.particleProgram.build("particle", glsl::kParticleVertex, glsl::kParticleFragment) &&
-              s.lineProgram.build("line", glsl::kLineVertex, glsl::kLineFragment);
+    s.ready = s.meshPrograms[0].build("mesh", glsl::kMeshVertex, glsl::kMeshFragment);
     glGenVertexArrays(1, &s.lineVao);
     glGenBuffers(1, &s.lineBuffer);
     glGenVertexArrays(1, &s.emptyVao);
