@@ -10,6 +10,7 @@
 #include "devtools/shots_folder.h"
 #include "main/build_list.h"
 #include "main/command_line.h"
+#include "main/frame_timer.h"
 #include "main/script_player.h"
 #include "platform/adsdk/local_ad_provider.h"
 #include "platform/adsdk/local_ad_screen.h"
@@ -68,7 +69,7 @@ FeedResult feedInput(tl::World& world, const CommandLine& cl, ScriptPlayer* scri
 
 // Frames of the fixed frame time: a run is a pure function of seed, scene and input.
 int runHeadless(tl::World& world, const CommandLine& cl, ScriptPlayer* script, Bot* bot,
-                std::ostream& err) {
+                FrameTimer& timer, std::ostream& err) {
     std::optional<double> secondsLimit = cl.seconds;
     if (!cl.frames && !cl.seconds) secondsLimit = kDefaultHeadlessSeconds;
     // Frames of the fixed frame time that fit into the real-time limit.
@@ -83,7 +84,7 @@ int runHeadless(tl::World& world, const CommandLine& cl, ScriptPlayer* script, B
         const FeedResult fed = feedInput(world, cl, script, bot, err);
         if (fed == FeedResult::Failed) exitCode = 3;
         if (fed != FeedResult::GoOn) break;
-        world.frame();
+        timer.time([&] { world.frame(); });
         if (world.app().quitRequested()) break;
     }
 
@@ -99,7 +100,7 @@ void saveScreenshot(const tl::SdlWindow& window, const std::string& path, std::o
 
 // Frames of the real frame time, paced to the wished rate, drawn into the window.
 int runWindowed(tl::World& world, tl::SdlWindow& window, const CommandLine& cl,
-                ScriptPlayer* script, Bot* bot, std::ostream& err) {
+                ScriptPlayer* script, Bot* bot, FrameTimer& timer, std::ostream& err) {
     const long long frameLimit = cl.frames.value_or(-1);
     // The summary is written after this returns: the fields share the list.
     auto frameSecondsList = std::make_shared<std::vector<double>>();
@@ -130,7 +131,7 @@ int runWindowed(tl::World& world, tl::SdlWindow& window, const CommandLine& cl,
             }
             break;
         }
-        world.frame(std::min(realDt, kMaxFrameSeconds));
+        timer.time([&] { world.frame(std::min(realDt, kMaxFrameSeconds)); });
 
         const double elapsed = Seconds(SteadyClock::now() - start).count();
         last = world.app().quitRequested() || window.closeRequested() ||
@@ -257,11 +258,15 @@ int runApp(const std::vector<std::string>& args, const AppHooks& hooks, std::ost
         world.loadSceneNow(first);
     }
 
+    // Timings differ from run to run: a headless summary has them only when asked, so that
+    // the same command still gives the same line.
+    FrameTimer frameTimer;
+    if (cl.frameTimes || !headless) frameTimer.addSummaryFields(world.summary());
     int exitCode = 0;
     if (headless) {
-        exitCode = runHeadless(world, cl, script.get(), bot.get(), err);
+        exitCode = runHeadless(world, cl, script.get(), bot.get(), frameTimer, err);
     } else {
-        exitCode = runWindowed(world, *window, cl, script.get(), bot.get(), err);
+        exitCode = runWindowed(world, *window, cl, script.get(), bot.get(), frameTimer, err);
     }
 
     if (cl.summary) out << world.summary().toJson() << "\n";

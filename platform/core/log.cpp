@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace tl {
@@ -130,18 +131,17 @@ std::string logQuote(const std::string& text, std::size_t limit) {
     // The limit holds for what is shown: an escaped byte counts as the four it takes.
     for (; used < text.size(); ++used) {
         const auto c = static_cast<unsigned char>(text[used]);
-        std::string shown(1, static_cast<char>(c));
+        char shown[8] = {static_cast<char>(c), 0};
         if (c == '\n') {
-            shown = "\\n";
+            std::snprintf(shown, sizeof shown, "\\n");
         } else if (c == '\t') {
-            shown = "\\t";
+            std::snprintf(shown, sizeof shown, "\\t");
         } else if (c < 0x20 || c >= 0x7f || c == '\\' || c == '\'') {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            shown = hex;
+            std::snprintf(shown, sizeof shown, "\\x%02x", c);
         }
-        if (out.size() - 1 + shown.size() > limit) break;
-        out += shown;
+        const std::size_t width = std::strlen(shown);
+        if (out.size() - 1 + width > limit) break;
+        out.append(shown, width);
     }
     out += "'";
     if (used < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
