@@ -24,6 +24,7 @@ namespace {
 class RunnerAtPace {
   public:
     explicit RunnerAtPace(int segments) : world_(tl::WorldOptions::quiet()), segments_(segments) {
+        world_.log().setKeepDebugLines(false);  // as in a game run without --verbose
         world_.scenes().add(scenes::kMainScene, scenes::buildMainScene);
         world_.loadSceneNow(scenes::kMainScene);
         for (int i = 0; i < 10; ++i) step();

@@ -243,6 +243,9 @@ int runApp(const std::vector<std::string>& args, const AppHooks& hooks, std::ost
     // Checked once at start: a folder that cannot take pictures is one error line, and the
     // run goes on without captures.
     if (!cl.shotsFolder.empty()) AdsPackage::Utilities::ShotsFolder::use(cl.shotsFolder);
+    // Debug lines are built and kept only where they are shown: --verbose, or a listener such
+    // as the developer log overlay.
+    world.log().setKeepDebugLines(cl.verbose);
     if (hooks.onWorld) hooks.onWorld(world);
 
     std::unique_ptr<Bot> bot;

@@ -58,6 +58,7 @@ class Audio {
     World& world_;
     std::unique_ptr<AudioBackend> backend_;
     std::vector<AudioVoice> voices_;
+    std::vector<AudioVoice> keptVoices_, endedVoices_;  // scratch of update, kept between frames
     float masterVolume_ = 1;
     bool paused_ = false;
     VoiceId nextVoiceId_ = 1;

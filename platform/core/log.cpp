@@ -62,6 +62,7 @@ const char* logLevelName(LogLevel level) {
 }
 
 void Log::write(LogLevel level, std::string message, std::string stackTrace) {
+    if (level == LogLevel::Debug && !debugWanted()) return;
     const bool toStderr = echo_ && (level != LogLevel::Debug || verbose_);
     if (toStderr) {
         std::fprintf(stderr, "[%s] %s\n", logLevelName(level), message.c_str());
@@ -71,17 +72,26 @@ void Log::write(LogLevel level, std::string message, std::string stackTrace) {
         (level == LogLevel::Error || level == LogLevel::Exception))
         stackTrace = backtraceText();
     LogLine line{level, std::move(message), std::move(stackTrace)};
-    if (recent_.size() >= kRecentLimit)
-        recent_.erase(recent_.begin(), recent_.begin() + kRecentLimit / 2);
-    recent_.push_back(line);
+    if (level != LogLevel::Debug || keepDebug_) {
+        if (recent_.size() >= kRecentLimit)
+            recent_.erase(recent_.begin(), recent_.begin() + kRecentLimit / 2);
+        recent_.push_back(line);
+    }
     // A listener that logs must not recurse without end.
-    if (depth_ > 4) return;
+    if (depth_ > 4 || listeners_.empty()) return;
     ++depth_;
-    const auto snapshot = listeners_;
+    // The outermost line borrows the kept list; a line written by a listener gets its own.
+    std::vector<Entry> snapshot;
+    if (depth_ == 1) snapshot.swap(snapshot_);
+    snapshot.assign(listeners_.begin(), listeners_.end());
     for (const auto& entry : snapshot) {
         const bool stillThere = std::any_of(listeners_.begin(), listeners_.end(),
                                             [&](const Entry& e) { return e.token == entry.token; });
         if (stillThere) entry.listener(line);
+    }
+    if (depth_ == 1) {
+        snapshot.clear();
+        snapshot.swap(snapshot_);
     }
     --depth_;
 }
@@ -111,6 +121,13 @@ Log& currentLog() {
 
 void logDebug(std::string message) {
     currentLog().write(LogLevel::Debug, std::move(message));
+}
+void logDebug(const char* message) {
+    Log& log = currentLog();
+    if (log.debugWanted()) log.write(LogLevel::Debug, message);
+}
+bool logDebugWanted() {
+    return currentLog().debugWanted();
 }
 void logWarning(std::string message) {
     currentLog().write(LogLevel::Warning, std::move(message));

@@ -110,6 +110,10 @@ std::size_t Object::siblingIndex() const {
 void Object::markTransformDirty() {
     worldDirty_ = true;
     ++transformVersion_;
+    if (transformWatchers_ > 0 && !moveReported_) {
+        moveReported_ = true;
+        world_->movedObjects_.push_back(handle_);
+    }
     for (auto& ch : children_) ch->markTransformDirty();
 }
 

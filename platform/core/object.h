@@ -97,6 +97,13 @@ class Object {
     Vec3 transformDirection(const Vec3& local) const;
     // Bumped whenever the world placement of this object may have changed.
     std::uint64_t transformVersion() const;
+    // For engine services that keep a copy of the placement (the physics world): while an
+    // object has watchers, a change of its world placement (its own or a parent's) is told
+    // to the World once, until the World's list of moved objects is next taken.
+    void addTransformWatcher() { ++transformWatchers_; }
+    void removeTransformWatcher() {
+        if (transformWatchers_ > 0) --transformWatchers_;
+    }
 
     // Components.
     template <class T, class... A>
@@ -179,6 +186,8 @@ class Object {
     mutable Mat4 world_matrix_{1.0f};
     mutable bool worldDirty_ = true;
     std::uint64_t transformVersion_ = 1;
+    std::uint32_t transformWatchers_ = 0;
+    bool moveReported_ = false;       // in the World's list of moved objects
     std::size_t tagSlot_ = SIZE_MAX;  // position in the World's index of this tag
 };
 

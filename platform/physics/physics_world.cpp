@@ -207,8 +207,14 @@ struct PhysicsWorld::Impl final : WheelGround {
     btSphereShape emptyShape{0.01f};  // a simulated body without solid colliders
     Vec3 gravity{0, -9.81f, 0};
 
+    World* world = nullptr;
     std::vector<std::unique_ptr<ColliderEntry>> colliders;
     std::unordered_map<const Collider*, ColliderEntry*> colliderOf;
+    // The colliders on each object, for the objects the World reports moved.
+    std::unordered_map<const Object*, std::vector<ColliderEntry*>> collidersOn;
+    // Colliders that joined since the last sync; with the moved objects, all a sync looks at.
+    std::vector<ColliderEntry*> joined;
+    std::vector<Handle> moved;
     std::vector<std::unique_ptr<BodyEntry>> bodies;
     std::unordered_map<const Body*, BodyEntry*> bodyOf;
     std::unordered_map<const Object*, BodyEntry*> bodyAt;
@@ -294,6 +300,9 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
     e->handle = c.handle();
     e->slot = colliders.size();
     colliderOf.emplace(&c, e.get());
+    collidersOn[&c.object()].push_back(e.get());
+    c.object().addTransformWatcher();
+    joined.push_back(e.get());
     colliders.push_back(std::move(e));
 }
 
@@ -318,6 +327,13 @@ void PhysicsWorld::Impl::removeCollider(Collider& c) {
 
     unbuild(e, true);
     colliderOf.erase(found);
+    Object& o = c.object();
+    o.removeTransformWatcher();
+    if (auto on = collidersOn.find(&o); on != collidersOn.end()) {
+        std::erase(on->second, &e);
+        if (on->second.empty()) collidersOn.erase(on);
+    }
+    std::erase(joined, &e);
     const std::size_t slot = e.slot;
     if (slot + 1 != colliders.size()) {
         colliders[slot] = std::move(colliders.back());
@@ -419,10 +435,28 @@ float PhysicsWorld::Impl::massOf(BodyEntry& b) {
     return 1;
 }
 
+// Only what changed: colliders that joined, and those whose objects the World reports moved.
+// A change of bodies (one added, removed or switched) looks at every collider once.
 void PhysicsWorld::Impl::sync() {
-    for (auto& b : bodies)
-        if (b->body->kinematic != b->kinematic) switchMode(*b);
-    for (auto& e : colliders) syncCollider(*e);
+    for (auto& b : bodies) {
+        if (b->body->kinematic != b->kinematic) {
+            switchMode(*b);
+            attachmentsDirty = true;
+        }
+    }
+    world->takeMovedObjects(moved);
+    if (attachmentsDirty) {
+        for (auto& e : colliders) syncCollider(*e);
+    } else {
+        for (ColliderEntry* e : joined) syncCollider(*e);
+        for (const Handle& h : moved) {
+            const auto* o = static_cast<const Object*>(world->handles().resolve(h));
+            if (!o) continue;
+            if (auto on = collidersOn.find(o); on != collidersOn.end())
+                for (ColliderEntry* e : on->second) syncCollider(*e);
+        }
+    }
+    joined.clear();
     attachmentsDirty = false;
     for (auto& b : bodies)
         if (!b->kinematic) syncSimulated(*b);
@@ -913,7 +947,9 @@ bool PhysicsWorld::Impl::castWheelRay(const Vec3& from, const Vec3& to, const bt
 
 // ---------------------------------------------------------------- PhysicsWorld
 
-PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>()) {
+    impl_->world = &world;
+}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
