@@ -608,6 +608,9 @@ void World::destroyNow(Object& object) {
     for (Object* o : all)
         for (const auto& c : o->components_) killComponent(*c);
     for (Object* o : all) {
+        // Still watched once its own colliders have gone: the physics world keeps it as the
+        // top of colliders moved out from under it.
+        if (o->transformWatchers_ > 0) physics_->objectDestroyed(*o);
         unindexTag(*o);
         handles_.release(o->handle_);
     }
