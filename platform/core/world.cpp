@@ -32,6 +32,13 @@ struct World::StagedBuild {
 namespace {
 World* g_current = nullptr;
 std::atomic<std::uint32_t> g_nextSerial{1};
+
+// Lists of objects for destroyNow, kept between calls so that destroying allocates nothing once
+// warm. Scratch only: nothing in them outlives a call.
+std::vector<std::vector<Object*>>& spareObjectLists() {
+    thread_local std::vector<std::vector<Object*>> lists;
+    return lists;
+}
 }  // namespace
 
 const HandleTable* currentHandleTable() {
@@ -591,7 +598,14 @@ void World::killComponent(Component& c) {
 
 void World::destroyNow(Object& object) {
     if (object.destroying_) return;
+    // A hook below may destroy more: each call borrows its own list from the spare ones.
+    std::vector<std::vector<Object*>>& spare = spareObjectLists();
     std::vector<Object*> all;
+    if (!spare.empty()) {
+        all = std::move(spare.back());
+        spare.pop_back();
+    }
+    all.clear();
     collect(object, all);
     for (Object* o : all) o->destroying_ = true;
     // Disable hooks first, then destroy hooks, like a deactivation followed by removal.
@@ -616,6 +630,8 @@ void World::destroyNow(Object& object) {
     }
     // Memory goes at the end of the frame: a hook of this object may still be on the stack.
     if (auto owned = detach(object)) graveyard_.push_back(std::move(owned));
+    all.clear();
+    spare.push_back(std::move(all));
 }
 
 void World::destroyNow(Component& component) {

@@ -273,7 +273,29 @@ struct PhysicsWorld::Impl final : WheelGround {
     std::unordered_map<const Object*, BodyEntry*> bodyAt;
     bool attachmentsDirty = false;
 
-    std::map<PairKey, PairState> pairs;
+    using PairMap = std::map<PairKey, PairState>;
+    PairMap pairs;
+    // Nodes of ended pairs, given to the next pairs that begin: contacts coming and going
+    // allocate nothing once warm.
+    std::vector<PairMap::node_type> spareNodes;
+    PairMap::iterator erasePair(PairMap::iterator it) {
+        const auto next = std::next(it);
+        PairMap::node_type node = pairs.extract(it);
+        node.mapped() = {};
+        if (spareNodes.size() < 1024) spareNodes.push_back(std::move(node));
+        return next;
+    }
+    void addPair(const PairKey& key, PairState state) {
+        if (spareNodes.empty()) {
+            pairs.emplace(key, std::move(state));
+            return;
+        }
+        PairMap::node_type node = std::move(spareNodes.back());
+        spareNodes.pop_back();
+        node.key() = key;
+        node.mapped() = std::move(state);
+        pairs.insert(std::move(node));
+    }
     std::vector<Ref<Component>> receiverStack;
     struct Touch {
         ColliderEntry* a = nullptr;
@@ -381,7 +403,7 @@ void PhysicsWorld::Impl::removeCollider(Collider& c) {
         if (isA || it->second.b.handle() == e.handle) {
             if (it->second.trigger && it->second.announced)
                 survivors.emplace_back(it->first, isA ? it->second.b : it->second.a);
-            it = pairs.erase(it);
+            it = erasePair(it);
         } else {
             ++it;
         }
@@ -997,7 +1019,7 @@ const std::vector<ContactEvent>& PhysicsWorld::Impl::collectEvents() {
         }
         if (it->second.trigger)
             ends.push_back({EventKind::TriggerEnd, it->first, it->second.a, it->second.b, {}, {}});
-        it = pairs.erase(it);
+        it = erasePair(it);
     }
     for (const auto& [key, t] : now) {
         auto it = pairs.find(key);
@@ -1010,7 +1032,7 @@ const std::vector<ContactEvent>& PhysicsWorld::Impl::collectEvents() {
             // A collider became or stopped being a trigger while touching.
             if (it->second.trigger)
                 ends.push_back({EventKind::TriggerEnd, key, it->second.a, it->second.b, {}, {}});
-            pairs.erase(it);
+            erasePair(it);
         }
         PairState state{Ref<Collider>(t.a->collider), Ref<Collider>(t.b->collider), t.trigger,
                         false};
@@ -1024,7 +1046,7 @@ const std::vector<ContactEvent>& PhysicsWorld::Impl::collectEvents() {
             ev.forA = collisionFor(*t.a, *t.b, t.point, t.normal);
             ev.forB = collisionFor(*t.b, *t.a, t.point, -t.normal);
         }
-        pairs.emplace(key, std::move(state));
+        addPair(key, std::move(state));
         begins.push_back(std::move(ev));
     }
     std::vector<ContactEvent>& events = allEvents;
