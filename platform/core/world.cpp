@@ -656,16 +656,20 @@ void World::runDeferredDestruction() {
     }
     std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return d.object.empty(); });
     // Destroy hooks may ask for more destruction; those go in this same step.
+    // The lists are swapped with kept ones, so that both keep their room between frames.
+    thread_local std::vector<Handle> objects, comps;
     while (!pendingDestroyObjects_.empty() || !pendingDestroyComponents_.empty()) {
-        auto objects = std::move(pendingDestroyObjects_);
-        pendingDestroyObjects_.clear();
+        objects.clear();
+        std::swap(objects, pendingDestroyObjects_);
         for (const Handle& h : objects)
             if (auto* o = static_cast<Object*>(handles_.resolve(h))) destroyNow(*o);
-        auto comps = std::move(pendingDestroyComponents_);
-        pendingDestroyComponents_.clear();
+        comps.clear();
+        std::swap(comps, pendingDestroyComponents_);
         for (const Handle& h : comps)
             if (auto* c = static_cast<Component*>(handles_.resolve(h))) destroyNow(*c);
     }
+    objects.clear();
+    comps.clear();
 }
 
 void World::compactHookLists() {
