@@ -26,6 +26,10 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
+// Set once this thread's lists are gone (at its exit): a routine ended later by a static
+// object's destructor goes straight back to the heap.
+thread_local bool t_listsGone = false;
+
 // Per thread, so that no lock is needed; a frame freed on another thread joins that
 // thread's list, which is just as good.
 struct FreeLists {
@@ -38,6 +42,7 @@ struct FreeLists {
                 head = next;
             }
         }
+        t_listsGone = true;
     }
 };
 
@@ -53,7 +58,8 @@ std::size_t classOf(std::size_t size) {
 }  // namespace
 
 void* RoutineFrames::allocate(std::size_t size) {
-    if (!kPooled || size == 0 || classOf(size) >= kClasses) return ::operator new(size);
+    if (!kPooled || t_listsGone || size == 0 || classOf(size) >= kClasses)
+        return ::operator new(size);
     const std::size_t k = classOf(size);
     FreeBlock*& head = lists().heads[k];
     if (FreeBlock* block = head) {
@@ -65,7 +71,7 @@ void* RoutineFrames::allocate(std::size_t size) {
 
 void RoutineFrames::release(void* frame, std::size_t size) noexcept {
     if (!frame) return;
-    if (!kPooled || size == 0 || classOf(size) >= kClasses) {
+    if (!kPooled || t_listsGone || size == 0 || classOf(size) >= kClasses) {
         ::operator delete(frame);
         return;
     }
