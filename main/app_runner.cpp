@@ -13,6 +13,7 @@
 #include "devtools/shots_folder.h"
 #include "main/build_list.h"
 #include "main/command_line.h"
+#include "main/frame_timer.h"
 #include "main/script_player.h"
 #include "platform/adsdk/local_ad_provider.h"
 #include "platform/adsdk/local_ad_screen.h"
@@ -87,14 +88,14 @@ long long fixedStepFrameLimit(const CommandLine& cl) {
 
 // Frames of the fixed frame time: a run is a pure function of seed, scene and input.
 int runHeadless(tl::World& world, const CommandLine& cl, ScriptPlayer* script, Bot* bot,
-                std::ostream& err) {
+                FrameTimer& timer, std::ostream& err) {
     const long long frameLimit = fixedStepFrameLimit(cl);
     int exitCode = 0;
     while (frameLimit < 0 || world.clock().frameCount() < frameLimit) {
         const FeedResult fed = feedInput(world, cl, script, bot, err);
         if (fed == FeedResult::Failed) exitCode = 3;
         if (fed != FeedResult::GoOn) break;
-        world.frame();
+        timer.time([&] { world.frame(); });
         if (world.app().quitRequested()) break;
     }
 
@@ -110,7 +111,7 @@ void saveScreenshot(const tl::SdlWindow& window, const std::string& path, std::o
 
 // Frames of the real frame time, paced to the wished rate, drawn into the window.
 int runWindowed(tl::World& world, tl::SdlWindow& window, const CommandLine& cl,
-                ScriptPlayer* script, Bot* bot, std::ostream& err) {
+                ScriptPlayer* script, Bot* bot, FrameTimer& timer, std::ostream& err) {
     const long long frameLimit = cl.frames.value_or(-1);
     // The summary is written after this returns: the fields share the list.
     auto frameSecondsList = std::make_shared<std::vector<double>>();
@@ -149,7 +150,7 @@ int runWindowed(tl::World& world, tl::SdlWindow& window, const CommandLine& cl,
             }
             break;
         }
-        world.frame(std::min(realDt, kMaxFrameSeconds));
+        timer.time([&] { world.frame(std::min(realDt, kMaxFrameSeconds)); });
 
         const double elapsed = Seconds(SteadyClock::now() - start).count();
         last = world.app().quitRequested() || window.closeRequested() ||
@@ -194,6 +195,7 @@ struct BrowserRun {
     SteadyClock::time_point frameStart;
     float realDt = 0;
     std::shared_ptr<std::vector<double>> frameSeconds = std::make_shared<std::vector<double>>();
+    FrameTimer timer;
     int exitCode = 0;
 };
 
@@ -208,9 +210,9 @@ bool browserFrame(BrowserRun& run) {
     if (fed != FeedResult::GoOn) return false;
     // --headless-style: frames of the fixed length, so a run repeats itself as headless does.
     if (cl.headlessStyle) {
-        world.frame();
+        run.timer.time([&] { world.frame(); });
     } else {
-        world.frame(std::min(run.realDt, kMaxFrameSeconds));
+        run.timer.time([&] { world.frame(std::min(run.realDt, kMaxFrameSeconds)); });
     }
     run.window->present();
     const auto now = SteadyClock::now();
@@ -399,15 +401,21 @@ int runApp(const std::vector<std::string>& args, const AppHooks& hooks, std::ost
         run->window = std::move(window);
         run->world = std::move(worldOwner);
         run->bot = std::move(bot);
+        // As on the desktop: a run of fixed frames has the timings only when asked.
+        if (cl.frameTimes || !cl.headlessStyle) run->timer.addSummaryFields(run->world->summary());
         startBrowserLoop(std::move(run));
         return 0;
     }
 #endif
+    // Timings differ from run to run: a headless summary has them only when asked, so that
+    // the same command still gives the same line.
+    FrameTimer frameTimer;
+    if (cl.frameTimes || !headless) frameTimer.addSummaryFields(world.summary());
     int exitCode = 0;
     if (headless) {
-        exitCode = runHeadless(world, cl, script.get(), bot.get(), err);
+        exitCode = runHeadless(world, cl, script.get(), bot.get(), frameTimer, err);
     } else {
-        exitCode = runWindowed(world, *window, cl, script.get(), bot.get(), err);
+        exitCode = runWindowed(world, *window, cl, script.get(), bot.get(), frameTimer, err);
     }
 
     if (cl.summary) out << world.summary().toJson() << "\n";

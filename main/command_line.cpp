@@ -119,6 +119,8 @@ std::string usageText() {
   --autoplay          a bot plays the game
   --input FILE        replay a script of pointer and key events
   --summary           print a one-line JSON summary at exit
+  --frame-times       the summary gives the frames' processor time (frame_us_p50 and
+                      frame_us_p99; always in a window)
   --screenshot PATH   save the last frame as PNG (needs a window)
   --font PATH         font for UI text
   --clock DATE-TIME   start the device clock at this moment, e.g. 2026-12-24T10:00:00+05:30
@@ -165,6 +167,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.autoplay = true;
         } else if (a == "--summary") {
             o.summary = true;
+        } else if (a == "--frame-times") {
+            o.frameTimes = true;
         } else if (a == "--verbose") {
             o.verbose = true;
         } else if (a == "--fullscreen") {

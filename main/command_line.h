@@ -32,6 +32,7 @@ struct CommandLine {
     bool autoplay = false;
     std::string inputFile;
     bool summary = false;
+    bool frameTimes = false;  // frame_us_p50 and frame_us_p99 in a headless summary too
     std::string screenshotPath;
     std::string fontPath;
     std::optional<ClockStart> clock;  // empty: the machine's clock and zone

@@ -20,7 +20,8 @@ void HurdleScaleController::onStart() {
 
 void HurdleScaleController::onBecameVisible() {
     tl::Object* target = parentObject.get();
-    tl::logDebug("On Became Visible" + (target ? target->name() : std::string()));
+    if (tl::logDebugWanted())
+        tl::logDebug("On Became Visible" + (target ? target->name() : std::string()));
     if (disableCheck) return;
     tl::logDebug("On Became Visible inner");
     disableCheck = true;
@@ -36,15 +37,17 @@ tl::Routine HurdleScaleController::ScaleBranch(tl::Vec3 start, tl::Vec3 end, flo
     co_await tl::seconds(timeToWaitToScaleAfterBranchVisible);
     tl::Object* target = parentObject.get();
     if (!target) co_return;
-    tl::logDebug("Wait Over" + vectorText(target->localScale()) +
-                 " , start scale : " + vectorText(start));
+    if (tl::logDebugWanted())
+        tl::logDebug("Wait Over" + vectorText(target->localScale()) +
+                     " , start scale : " + vectorText(start));
     float t = 0;
     if (!(time > 0)) {
         target->setLocalScale(end);
         co_return;
     }
     while (true) {
-        tl::logDebug("local Scale : " + vectorText(target->localScale()));
+        // Built only for a log that shows it: this runs every frame of the growth.
+        if (tl::logDebugWanted()) tl::logDebug("local Scale : " + vectorText(target->localScale()));
         target->setLocalScale(start + (end - start) * tl::clamp01(t / time));
         t += world().clock().deltaTime();
         co_await tl::nextFrame();

@@ -162,7 +162,7 @@ void PlayerController::lookAhead() {
     if (!other) return;
     if (other->compareTag("Branch"))
         isBlockedByBranch = true;
-    else
+    else if (tl::logDebugWanted())
         tl::logDebug(other->name());
 }
 

@@ -141,9 +141,10 @@ void Audio::stopAll() {
 void Audio::update(float realDt) {
     adoptPreparedBackend();
     if (!std::isfinite(realDt) || realDt < 0) realDt = 0;
-    std::vector<AudioVoice> kept;
-    std::vector<AudioVoice> ended;
-    kept.reserve(voices_.size());
+    std::vector<AudioVoice>& kept = keptVoices_;
+    std::vector<AudioVoice>& ended = endedVoices_;
+    kept.clear();
+    ended.clear();
     for (AudioVoice& v : voices_) {
         const AudioPlayer* player = ownerOf(v);
         // Players stop their voices when they go; this catches one that could not.
@@ -158,8 +159,10 @@ void Audio::update(float realDt) {
         }
         (playing ? kept : ended).push_back(std::move(v));
     }
-    voices_ = std::move(kept);
+    voices_.swap(kept);
+    kept.clear();
     for (const AudioVoice& v : ended) backend_->stop(v);
+    ended.clear();
 }
 
 bool Audio::advance(AudioVoice& voice, double seconds) {

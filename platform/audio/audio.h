@@ -74,6 +74,7 @@ class Audio {
     std::unique_ptr<AudioBackend> backend_;
     std::future<PreparedAudioBackend> pending_;
     std::vector<AudioVoice> voices_;
+    std::vector<AudioVoice> keptVoices_, endedVoices_;  // scratch of update, kept between frames
     float masterVolume_ = 1;
     bool paused_ = false;
     VoiceId nextVoiceId_ = 1;

@@ -1,6 +1,7 @@
 #pragma once
 // Components: behaviour attached to a scene object. The World calls their hooks; game code
 // derives from ComponentOf<T> (which gives it copying for templates) and overrides hooks.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -60,13 +61,15 @@ class Component {
   protected:
     Component(const Component& other) : enabled_(other.enabled_) {}
 
-    // Hooks, all optional.
+    // Hooks, all optional. The World keeps a list per repeating hook (frame, physics step,
+    // GUI); the empty default of one notes that the class lacks it, and from then on no
+    // component of the class is visited for it.
     virtual void onCreate() {}
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void onStart() {}
-    virtual void onFrame() {}
-    virtual void onPhysicsStep() {}
+    virtual void onFrame() { missingHooks_ |= kNoFrameHook; }
+    virtual void onPhysicsStep() { missingHooks_ |= kNoPhysicsStepHook; }
     virtual void onDestroy() {}
     virtual void onTriggerBegin(Collider&) {}
     virtual void onTriggerStay(Collider&) {}
@@ -74,7 +77,7 @@ class Component {
     virtual void onCollisionBegin(const Collision&) {}
     virtual void onBecameVisible() {}
     virtual void onBecameInvisible() {}
-    virtual void onGui(Gui&) {}
+    virtual void onGui(Gui&) { missingHooks_ |= kNoGuiHook; }
 
   public:
     virtual std::unique_ptr<Component> clone() const = 0;
@@ -92,7 +95,10 @@ class Component {
     bool started_ = false;
     bool destroyed_ = false;
     bool queuedForStart_ = false;
-    std::size_t frameIndex_ = SIZE_MAX;  // position in the World's component list
+    static constexpr std::uint8_t kNoFrameHook = 1, kNoPhysicsStepHook = 2, kNoGuiHook = 4;
+    std::uint8_t missingHooks_ = 0;  // set by the empty defaults above
+    // Positions in the World's hook lists (frame, physics step, GUI); SIZE_MAX when not in one.
+    std::array<std::size_t, 3> hookIndex_{SIZE_MAX, SIZE_MAX, SIZE_MAX};
 };
 
 // Base for concrete components: gives copying (used by spawn) from the copy constructor.

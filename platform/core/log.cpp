@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace tl {
@@ -61,6 +62,7 @@ const char* logLevelName(LogLevel level) {
 }
 
 void Log::write(LogLevel level, std::string message, std::string stackTrace) {
+    if (level == LogLevel::Debug && !debugWanted()) return;
     const bool toStderr = echo_ && (level != LogLevel::Debug || verbose_);
     if (toStderr) {
         std::fprintf(stderr, "[%s] %s\n", logLevelName(level), message.c_str());
@@ -70,17 +72,26 @@ void Log::write(LogLevel level, std::string message, std::string stackTrace) {
         (level == LogLevel::Error || level == LogLevel::Exception))
         stackTrace = backtraceText();
     LogLine line{level, std::move(message), std::move(stackTrace)};
-    if (recent_.size() >= kRecentLimit)
-        recent_.erase(recent_.begin(), recent_.begin() + kRecentLimit / 2);
-    recent_.push_back(line);
+    if (level != LogLevel::Debug || keepDebug_) {
+        if (recent_.size() >= kRecentLimit)
+            recent_.erase(recent_.begin(), recent_.begin() + kRecentLimit / 2);
+        recent_.push_back(line);
+    }
     // A listener that logs must not recurse without end.
-    if (depth_ > 4) return;
+    if (depth_ > 4 || listeners_.empty()) return;
     ++depth_;
-    const auto snapshot = listeners_;
+    // The outermost line borrows the kept list; a line written by a listener gets its own.
+    std::vector<Entry> snapshot;
+    if (depth_ == 1) snapshot.swap(snapshot_);
+    snapshot.assign(listeners_.begin(), listeners_.end());
     for (const auto& entry : snapshot) {
         const bool stillThere = std::any_of(listeners_.begin(), listeners_.end(),
                                             [&](const Entry& e) { return e.token == entry.token; });
         if (stillThere) entry.listener(line);
+    }
+    if (depth_ == 1) {
+        snapshot.clear();
+        snapshot.swap(snapshot_);
     }
     --depth_;
 }
@@ -111,6 +122,13 @@ Log& currentLog() {
 void logDebug(std::string message) {
     currentLog().write(LogLevel::Debug, std::move(message));
 }
+void logDebug(const char* message) {
+    Log& log = currentLog();
+    if (log.debugWanted()) log.write(LogLevel::Debug, message);
+}
+bool logDebugWanted() {
+    return currentLog().debugWanted();
+}
 void logWarning(std::string message) {
     currentLog().write(LogLevel::Warning, std::move(message));
 }
@@ -130,18 +148,17 @@ std::string logQuote(const std::string& text, std::size_t limit) {
     // The limit holds for what is shown: an escaped byte counts as the four it takes.
     for (; used < text.size(); ++used) {
         const auto c = static_cast<unsigned char>(text[used]);
-        std::string shown(1, static_cast<char>(c));
+        char shown[8] = {static_cast<char>(c), 0};
         if (c == '\n') {
-            shown = "\\n";
+            std::snprintf(shown, sizeof shown, "\\n");
         } else if (c == '\t') {
-            shown = "\\t";
+            std::snprintf(shown, sizeof shown, "\\t");
         } else if (c < 0x20 || c >= 0x7f || c == '\\' || c == '\'') {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            shown = hex;
+            std::snprintf(shown, sizeof shown, "\\x%02x", c);
         }
-        if (out.size() - 1 + shown.size() > limit) break;
-        out += shown;
+        const std::size_t width = std::strlen(shown);
+        if (out.size() - 1 + width > limit) break;
+        out.append(shown, width);
     }
     out += "'";
     if (used < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";

@@ -33,6 +33,10 @@ class Log {
     bool verbose() const { return verbose_; }
     // Standard error echo can be switched off (tests that provoke many errors).
     void setEcho(bool echo) { echo_ = echo; }
+    // Debug lines are kept in recent() unless switched off (a game run that prints none).
+    void setKeepDebugLines(bool keep) { keepDebug_ = keep; }
+    // A debug line would go somewhere: standard error, the recent lines or a listener.
+    bool debugWanted() const { return (echo_ && verbose_) || keepDebug_ || !listeners_.empty(); }
 
     // The last lines written, oldest first (kept for tests and overlays).
     const std::vector<LogLine>& recent() const { return recent_; }
@@ -48,7 +52,9 @@ class Log {
     Token nextToken_ = 1;
     bool verbose_ = false;
     bool echo_ = true;
+    bool keepDebug_ = true;
     int depth_ = 0;
+    std::vector<Entry> snapshot_;  // the listeners a line goes to, kept between lines
 };
 
 // The log of the current World, or a process-wide fallback log when there is none.
@@ -57,6 +63,11 @@ Log& currentLog();
 void setCurrentLog(Log* log);
 
 void logDebug(std::string message);
+// A fixed text becomes a string only when the line goes somewhere.
+void logDebug(const char* message);
+// Whether a debug line of the current log would go anywhere: text built only for logDebug on
+// a frame's path waits for this, so a run that prints nothing builds nothing.
+bool logDebugWanted();
 void logWarning(std::string message);
 void logError(std::string message);
 void logAssert(std::string message);

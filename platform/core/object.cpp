@@ -107,10 +107,14 @@ std::size_t Object::siblingIndex() const {
     return 0;
 }
 
-void Object::markTransformDirty() {
+void Object::markTransformDirty(bool rootMovedAsOne) {
     worldDirty_ = true;
     ++transformVersion_;
-    for (auto& ch : children_) ch->markTransformDirty();
+    if (!moveReported_ && (transformWatchers_ > 0 || (relativeWatchers_ > 0 && !rootMovedAsOne))) {
+        moveReported_ = true;
+        world_->movedObjects_.push_back(handle_);
+    }
+    for (auto& ch : children_) ch->markTransformDirty(rootMovedAsOne);
 }
 
 std::uint64_t Object::transformVersion() const {
@@ -118,8 +122,12 @@ std::uint64_t Object::transformVersion() const {
 }
 
 void Object::updateWorldMatrix() const {
-    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1.0f), localScale_);
+    // Translation * rotation * scale, written out: the same numbers without two products.
+    Mat4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = Vec4(localPosition_, 1.0f);
     world_matrix_ = parent_ ? parent_->localToWorld() * local : local;
     worldDirty_ = false;
 }
@@ -135,11 +143,11 @@ Mat4 Object::worldToLocal() const {
 
 void Object::setLocalPosition(const Vec3& p) {
     localPosition_ = p;
-    markTransformDirty();
+    markTransformDirty(parent_ == nullptr);
 }
 void Object::setLocalRotation(const Quat& q) {
     localRotation_ = glm::normalize(q);
-    markTransformDirty();
+    markTransformDirty(parent_ == nullptr);
 }
 void Object::setLocalScale(const Vec3& s) {
     localScale_ = s;
@@ -164,12 +172,12 @@ Vec3 Object::lossyScale() const {
 
 void Object::setPosition(const Vec3& p) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
-    markTransformDirty();
+    markTransformDirty(parent_ == nullptr);
 }
 
 void Object::setRotation(const Quat& q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
-    markTransformDirty();
+    markTransformDirty(parent_ == nullptr);
 }
 
 void Object::setPositionAndRotation(const Vec3& p, const Quat& q) {

@@ -97,6 +97,19 @@ class Object {
     Vec3 transformDirection(const Vec3& local) const;
     // Bumped whenever the world placement of this object may have changed.
     std::uint64_t transformVersion() const;
+    // For engine services that keep a copy of the placement (the physics world): while an
+    // object has watchers, a change of its world placement (its own or a parent's) is told
+    // to the World once, until the World's list of moved objects is next taken. A relative
+    // watcher keeps the placement relative to the top of the hierarchy (root()): it hears of
+    // every change except a move or turn of the root itself, which leaves it where it was.
+    void addTransformWatcher() { ++transformWatchers_; }
+    void removeTransformWatcher() {
+        if (transformWatchers_ > 0) --transformWatchers_;
+    }
+    void addRelativeTransformWatcher() { ++relativeWatchers_; }
+    void removeRelativeTransformWatcher() {
+        if (relativeWatchers_ > 0) --relativeWatchers_;
+    }
 
     // Components.
     template <class T, class... A>
@@ -148,7 +161,9 @@ class Object {
     Object(World& world, std::string name);
 
     void attach(std::unique_ptr<Component> c);
-    void markTransformDirty();
+    // rootMovedAsOne: the change is a move or turn of the top-level object, which carries the
+    // whole hierarchy along without changing anything inside it.
+    void markTransformDirty(bool rootMovedAsOne = false);
     void updateWorldMatrix() const;
     void refreshActiveInHierarchy();
     template <class T>
@@ -179,6 +194,9 @@ class Object {
     mutable Mat4 world_matrix_{1.0f};
     mutable bool worldDirty_ = true;
     std::uint64_t transformVersion_ = 1;
+    std::uint32_t transformWatchers_ = 0;
+    std::uint32_t relativeWatchers_ = 0;
+    bool moveReported_ = false;       // in the World's list of moved objects
     std::size_t tagSlot_ = SIZE_MAX;  // position in the World's index of this tag
 };
 

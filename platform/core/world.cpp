@@ -32,6 +32,13 @@ struct World::StagedBuild {
 namespace {
 World* g_current = nullptr;
 std::atomic<std::uint32_t> g_nextSerial{1};
+
+// Lists of objects for destroyNow, kept between calls so that destroying allocates nothing once
+// warm. Scratch only: nothing in them outlives a call.
+std::vector<std::vector<Object*>>& spareObjectLists() {
+    thread_local std::vector<std::vector<Object*>> lists;
+    return lists;
+}
 }  // namespace
 
 const HandleTable* currentHandleTable() {
@@ -372,11 +379,51 @@ void World::findAllWithTag(const std::string& tag, std::vector<Object*>& out) co
 }
 
 void World::runGuiHooks(Gui& gui) {
-    const std::size_t n = frameList_.size();
+    std::vector<Component*>& list = hookLists_[std::size_t(Hook::Gui)];
+    const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = frameList_[i];
-        if (c && c->enableCalled_ && c->object_->activeInHierarchy_) c->onGui(gui);
+        Component* c = list[i];
+        if (!c || !c->enableCalled_ || !c->object_->activeInHierarchy_) continue;
+        c->onGui(gui);
+        dropIfMissing(Hook::Gui, i);
     }
+}
+
+void World::takeMovedObjects(std::vector<Handle>& out) {
+    out.clear();
+    for (const Handle& h : movedObjects_)
+        if (auto* o = static_cast<Object*>(handles_.resolve(h))) o->moveReported_ = false;
+    std::swap(out, movedObjects_);
+}
+
+std::size_t World::hookListSize(Hook hook) const {
+    const std::vector<Component*>& list = hookLists_[std::size_t(hook)];
+    return std::size_t(std::count_if(list.begin(), list.end(), [](Component* c) { return c; }));
+}
+
+namespace {
+constexpr std::uint8_t kMissingBit[3] = {1, 2, 4};  // Component::kNo...Hook, by Hook
+}
+
+void World::joinHookLists(Component& c) {
+    static_assert(Component::kNoFrameHook == 1 && Component::kNoPhysicsStepHook == 2 &&
+                  Component::kNoGuiHook == 4);
+    const auto known = missingHooksOf_.find(std::type_index(typeid(c)));
+    const std::uint8_t missing = known == missingHooksOf_.end() ? 0 : known->second;
+    for (std::size_t k = 0; k < hookLists_.size(); ++k) {
+        if (missing & kMissingBit[k]) continue;
+        c.hookIndex_[k] = hookLists_[k].size();
+        hookLists_[k].push_back(&c);
+    }
+}
+
+void World::dropIfMissing(Hook hook, std::size_t index) {
+    const auto k = std::size_t(hook);
+    Component* c = hookLists_[k][index];
+    if (!c || !(c->missingHooks_ & kMissingBit[k])) return;
+    hookLists_[k][index] = nullptr;
+    c->hookIndex_[k] = SIZE_MAX;
+    missingHooksOf_[std::type_index(typeid(*c))] |= kMissingBit[k];
 }
 
 Object* World::findByName(const std::string& name) const {
@@ -470,8 +517,7 @@ void World::activateComponent(Component& c) {
     const Handle h = c.handle_;
     if (!c.created_) {
         c.created_ = true;
-        c.frameIndex_ = frameList_.size();
-        frameList_.push_back(&c);
+        joinHookLists(c);
         c.onCreate();
         if (!handles_.resolve(h) || c.destroyed_ || !o.activeInHierarchy_) return;
     }
@@ -541,15 +587,25 @@ void World::killComponent(Component& c) {
     if (c.created_) c.onDestroy();
     scheduler_.stopAll(c.handle_);  // anything the destroy hook started
     c.destroyed_ = true;
-    if (c.frameIndex_ < frameList_.size() && frameList_[c.frameIndex_] == &c)
-        frameList_[c.frameIndex_] = nullptr;
-    c.frameIndex_ = SIZE_MAX;
+    for (std::size_t k = 0; k < hookLists_.size(); ++k) {
+        std::vector<Component*>& list = hookLists_[k];
+        if (c.hookIndex_[k] < list.size() && list[c.hookIndex_[k]] == &c)
+            list[c.hookIndex_[k]] = nullptr;
+        c.hookIndex_[k] = SIZE_MAX;
+    }
     handles_.release(c.handle_);
 }
 
 void World::destroyNow(Object& object) {
     if (object.destroying_) return;
+    // A hook below may destroy more: each call borrows its own list from the spare ones.
+    std::vector<std::vector<Object*>>& spare = spareObjectLists();
     std::vector<Object*> all;
+    if (!spare.empty()) {
+        all = std::move(spare.back());
+        spare.pop_back();
+    }
+    all.clear();
     collect(object, all);
     for (Object* o : all) o->destroying_ = true;
     // Disable hooks first, then destroy hooks, like a deactivation followed by removal.
@@ -566,11 +622,16 @@ void World::destroyNow(Object& object) {
     for (Object* o : all)
         for (const auto& c : o->components_) killComponent(*c);
     for (Object* o : all) {
+        // Still watched once its own colliders have gone: the physics world keeps it as the
+        // top of colliders moved out from under it.
+        if (o->transformWatchers_ > 0) physics_->objectDestroyed(*o);
         unindexTag(*o);
         handles_.release(o->handle_);
     }
     // Memory goes at the end of the frame: a hook of this object may still be on the stack.
     if (auto owned = detach(object)) graveyard_.push_back(std::move(owned));
+    all.clear();
+    spare.push_back(std::move(all));
 }
 
 void World::destroyNow(Component& component) {
@@ -595,27 +656,34 @@ void World::runDeferredDestruction() {
     }
     std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return d.object.empty(); });
     // Destroy hooks may ask for more destruction; those go in this same step.
+    // The lists are swapped with kept ones, so that both keep their room between frames.
+    thread_local std::vector<Handle> objects, comps;
     while (!pendingDestroyObjects_.empty() || !pendingDestroyComponents_.empty()) {
-        auto objects = std::move(pendingDestroyObjects_);
-        pendingDestroyObjects_.clear();
+        objects.clear();
+        std::swap(objects, pendingDestroyObjects_);
         for (const Handle& h : objects)
             if (auto* o = static_cast<Object*>(handles_.resolve(h))) destroyNow(*o);
-        auto comps = std::move(pendingDestroyComponents_);
-        pendingDestroyComponents_.clear();
+        comps.clear();
+        std::swap(comps, pendingDestroyComponents_);
         for (const Handle& h : comps)
             if (auto* c = static_cast<Component*>(handles_.resolve(h))) destroyNow(*c);
     }
+    objects.clear();
+    comps.clear();
 }
 
-void World::compactFrameList() {
-    std::size_t w = 0;
-    for (std::size_t r = 0; r < frameList_.size(); ++r) {
-        if (Component* c = frameList_[r]) {
-            c->frameIndex_ = w;
-            frameList_[w++] = c;
+void World::compactHookLists() {
+    for (std::size_t k = 0; k < hookLists_.size(); ++k) {
+        std::vector<Component*>& list = hookLists_[k];
+        std::size_t w = 0;
+        for (std::size_t r = 0; r < list.size(); ++r) {
+            if (Component* c = list[r]) {
+                c->hookIndex_[k] = w;
+                list[w++] = c;
+            }
         }
+        list.resize(w);
     }
-    frameList_.resize(w);
 }
 
 // ---------------------------------------------------------------- scenes
@@ -843,20 +911,26 @@ void World::runStartHooks() {
 }
 
 void World::runFrameHooks() {
-    const std::size_t n = frameList_.size();
+    std::vector<Component*>& list = hookLists_[std::size_t(Hook::Frame)];
+    const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = frameList_[i];
-        if (c && c->started_ && c->enableCalled_ && c->object_->activeInHierarchy_) c->onFrame();
+        Component* c = list[i];
+        if (!c || !c->started_ || !c->enableCalled_ || !c->object_->activeInHierarchy_) continue;
+        c->onFrame();
+        dropIfMissing(Hook::Frame, i);
     }
 }
 
 void World::runPhysicsSteps() {
+    std::vector<Component*>& list = hookLists_[std::size_t(Hook::PhysicsStep)];
     while (clock_.takePhysicsStep()) {
-        const std::size_t n = frameList_.size();
+        const std::size_t n = list.size();
         for (std::size_t i = 0; i < n; ++i) {
-            Component* c = frameList_[i];
-            if (c && c->started_ && c->enableCalled_ && c->object_->activeInHierarchy_)
-                c->onPhysicsStep();
+            Component* c = list[i];
+            if (!c || !c->started_ || !c->enableCalled_ || !c->object_->activeInHierarchy_)
+                continue;
+            c->onPhysicsStep();
+            dropIfMissing(Hook::PhysicsStep, i);
         }
         physics_->step(clock_.fixedDeltaTime());
     }
@@ -892,7 +966,7 @@ void World::frame(float realSeconds) {
     runBackgroundStep();
     runPendingSceneLoad();
     if (staged_ && staged_->ready) switchToStagedScene();
-    compactFrameList();
+    compactHookLists();
     // Preference writes that met a busy file are tried again here, never waited for.
     prefs_->tick();
     inFrame_ = false;

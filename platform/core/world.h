@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -202,9 +203,18 @@ class World {
     void setAds(std::unique_ptr<AdSdk> ads);
 
     const HandleTable& handles() const { return handles_; }
+    // Watched objects (Object::addTransformWatcher) whose placement changed since the last
+    // call, into a list the caller keeps; the World's list starts again empty.
+    void takeMovedObjects(std::vector<Handle>& out);
 
     // The immediate-mode GUI pass: onGui of every live, enabled component on an active object.
     void runGuiHooks(Gui& gui);
+
+    // The repeating hooks. Each has its own list of components, in the order they were
+    // created; a class found without the hook leaves that list and never joins it again.
+    enum class Hook { Frame = 0, PhysicsStep = 1, Gui = 2 };
+    // Components on a hook's list (those of classes not yet found without it included).
+    std::size_t hookListSize(Hook hook) const;
 
   private:
     friend class Object;
@@ -249,7 +259,10 @@ class World {
     void discardStaged(const std::string& why);
     void unloadScene();
     void activateBuilt(Object& root);
-    void compactFrameList();
+    void compactHookLists();
+    void joinHookLists(Component& c);
+    // After a call of the hook: a component that turned out not to have it leaves the list.
+    void dropIfMissing(Hook hook, std::size_t index);
     void indexTag(Object& object);
     void unindexTag(Object& object);
 
@@ -285,9 +298,11 @@ class World {
     std::vector<std::unique_ptr<Object>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
 
-    std::vector<Component*> frameList_;
+    std::array<std::vector<Component*>, 3> hookLists_;
+    std::unordered_map<std::type_index, std::uint8_t> missingHooksOf_;  // by component class
     std::unordered_map<std::string, std::vector<Object*>> tagIndex_;
     std::vector<Handle> pendingStart_;
+    std::vector<Handle> movedObjects_;
     std::vector<Handle> pendingDestroyObjects_;
     std::vector<Handle> pendingDestroyComponents_;
     struct DelayedDestroy {

@@ -1,6 +1,9 @@
 #pragma once
 // Base of the collision shapes. A collider on an object with a Body, or under one, moves with
 // that body; any other collider is static. Static colliders only meet colliders of bodies.
+// The physics world reads a collider's shape and isTrigger when the collider joins it and
+// whenever its object moves (the World reports moves; nothing is polled), so set them
+// before the first physics step or ray cast, or move the object after a change.
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 

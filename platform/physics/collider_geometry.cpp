@@ -68,6 +68,14 @@ ColliderGeometry ColliderGeometry::solve(const ColliderShape& shape, const Objec
     return g;
 }
 
+ColliderGeometry ColliderGeometry::relativeTo(const Vec3& position, const Quat& rotation) const {
+    ColliderGeometry g = *this;
+    const Quat back = glm::inverse(rotation);
+    g.position_ = back * (position_ - position);
+    g.rotation_ = glm::normalize(back * rotation_);
+    return g;
+}
+
 bool ColliderGeometry::sameSize(const ColliderGeometry& o) const {
     if (kind_ != o.kind_) return false;
     switch (kind_) {

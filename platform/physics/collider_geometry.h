@@ -23,6 +23,9 @@ class ColliderGeometry {
     float halfSegment() const { return halfSegment_; }        // capsule: centre to a cap's centre
     int axis() const { return axis_; }                        // capsule
 
+    // The same shape placed in the space of a frame at (position, rotation), unscaled.
+    ColliderGeometry relativeTo(const Vec3& position, const Quat& rotation) const;
+
     // The same shape and size (the placement may differ).
     bool sameSize(const ColliderGeometry& other) const;
     // Inside or on the surface.

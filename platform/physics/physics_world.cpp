@@ -73,6 +73,7 @@ struct ColliderEntry;
 struct Proxy {
     bool trigger = false;
     bool simulated = false;
+    bool frame = false;                // a FrameProxy: its parts are placed in its frame's space
     const BodyEntry* owner = nullptr;  // the body it moves with; null when static
 
     virtual ~Proxy() = default;
@@ -84,9 +85,13 @@ Proxy* proxyOf(const btCollisionObject* o) {
     return o ? static_cast<Proxy*>(o->getUserPointer()) : nullptr;
 }
 
-// Static: no body. Moving: its own kinematic object that follows its object (colliders of a
-// kinematic body, and triggers of a simulated one). Part: a solid collider of a simulated body.
+// Static: no body; its own static object, or a part of its top-level object's frame once that
+// object has moved or turned as a whole. Moving: its own kinematic object that follows its
+// object (colliders of a kinematic body, and triggers of a simulated one). Part: a solid
+// collider of a simulated body.
 enum class Role { Static, Moving, Part };
+
+struct FrameProxy;
 
 struct ColliderEntry final : Proxy {
     Collider* collider = nullptr;
@@ -98,13 +103,51 @@ struct ColliderEntry final : Proxy {
     bool warned = false;
     std::uint64_t seenVersion = 0;
     ColliderShape shape;
-    ColliderGeometry geometry;
+    ColliderGeometry geometry;           // Static: in its frame's space; otherwise in world space
+    const Object* staticRoot = nullptr;  // Static: its top-level object
+    FrameProxy* frame = nullptr;         // Static, in a frame
+    int framePart = -1;                  // Static, in a frame: its child index in the compound
     btTransform partTransform = btTransform::getIdentity();  // Part: relative to its body
     std::unique_ptr<btCollisionShape> btShape;
     std::unique_ptr<btRigidBody> object;  // Static and Moving
 
     int partCount() const override { return 1; }
     ColliderEntry* part(int) override { return this; }
+};
+
+// A compound whose box only ever grows between refits: a part that moves takes its new box
+// in at once, and the full recomputation (every part) waits until enough parts have gone.
+struct FrameShape final : btCompoundShape {
+    FrameShape() : btCompoundShape(true, 0) {}
+    void grow(const btVector3& low, const btVector3& high) {
+        m_localAabbMin.setMin(low);
+        m_localAabbMax.setMax(high);
+    }
+};
+
+// The static colliders of one kind (solid or trigger) under one top-level object, as one
+// Bullet object placed where that object is: the whole hierarchy moving or turning as one
+// moves one Bullet object, and the parts stay where they are in its space.
+struct FrameProxy final : Proxy {
+    const Object* root = nullptr;
+    std::vector<ColliderEntry*> parts;  // in compound child order
+    std::unique_ptr<FrameShape> shape;
+    std::unique_ptr<btRigidBody> object;
+    int removedSinceRefit = 0;
+    bool boundsChanged = false;  // the Bullet object's box needs updating at the end of a sync
+
+    int partCount() const override { return int(parts.size()); }
+    ColliderEntry* part(int index) override {
+        return index >= 0 && index < int(parts.size()) ? parts[std::size_t(index)] : nullptr;
+    }
+};
+
+// A top-level object's frame: its solid and its trigger colliders.
+struct Frame {
+    const Object* root = nullptr;
+    btTransform placement = btTransform::getIdentity();
+    FrameProxy solid, trigger;
+    FrameProxy& of(bool isTrigger) { return isTrigger ? trigger : solid; }
 };
 
 struct BodyEntry final : Proxy {
@@ -207,14 +250,52 @@ struct PhysicsWorld::Impl final : WheelGround {
     btSphereShape emptyShape{0.01f};  // a simulated body without solid colliders
     Vec3 gravity{0, -9.81f, 0};
 
+    World* world = nullptr;
     std::vector<std::unique_ptr<ColliderEntry>> colliders;
     std::unordered_map<const Collider*, ColliderEntry*> colliderOf;
+    // The colliders on each object, for the objects the World reports moved.
+    std::unordered_map<const Object*, std::vector<ColliderEntry*>> collidersOn;
+    // Colliders that joined since the last sync; with the moved objects, all a sync looks at.
+    std::vector<ColliderEntry*> joined;
+    std::vector<Handle> moved;
+    // The static colliders under each top-level object, and the frames of those top-level
+    // objects that have moved or turned as a whole: a hierarchy that never moves keeps one
+    // Bullet object per collider, and one that moves as one (a line that turns) gets a frame.
+    std::unordered_map<const Object*, std::vector<ColliderEntry*>> staticUnder;
+    std::unordered_map<const Object*, std::unique_ptr<Frame>> frames;
+    std::vector<ColliderEntry*> joiningFrame;  // scratch of sync
+    std::vector<FrameProxy*> changedFrames;    // scratch of sync
+    btAlignedObjectArray<const btDbvtNode*> frameRayStack;
+    std::vector<int> frameRayParts;
+    bool tearingDown = false;
     std::vector<std::unique_ptr<BodyEntry>> bodies;
     std::unordered_map<const Body*, BodyEntry*> bodyOf;
     std::unordered_map<const Object*, BodyEntry*> bodyAt;
     bool attachmentsDirty = false;
 
-    std::map<PairKey, PairState> pairs;
+    using PairMap = std::map<PairKey, PairState>;
+    PairMap pairs;
+    // Nodes of ended pairs, given to the next pairs that begin: contacts coming and going
+    // allocate nothing once warm.
+    std::vector<PairMap::node_type> spareNodes;
+    PairMap::iterator erasePair(PairMap::iterator it) {
+        const auto next = std::next(it);
+        PairMap::node_type node = pairs.extract(it);
+        node.mapped() = {};
+        if (spareNodes.size() < 1024) spareNodes.push_back(std::move(node));
+        return next;
+    }
+    void addPair(const PairKey& key, PairState state) {
+        if (spareNodes.empty()) {
+            pairs.emplace(key, std::move(state));
+            return;
+        }
+        PairMap::node_type node = std::move(spareNodes.back());
+        spareNodes.pop_back();
+        node.key() = key;
+        node.mapped() = std::move(state);
+        pairs.insert(std::move(node));
+    }
     std::vector<Ref<Component>> receiverStack;
     struct Touch {
         ColliderEntry* a = nullptr;
@@ -254,6 +335,14 @@ struct PhysicsWorld::Impl final : WheelGround {
     void build(ColliderEntry& e);
     void unbuild(ColliderEntry& e, bool rebuildBody);
     void place(ColliderEntry& e);
+    Frame& frameOf(const Object& root);
+    void placeFrame(Frame& f);
+    void addToFrame(ColliderEntry& e);
+    void removeFromFrame(ColliderEntry& e);
+    void markFrameChanged(FrameProxy& p);
+    // Indices of the parts of a frame whose boxes the ray (in the frame's space) crosses.
+    const std::vector<int>& framePartsOnRay(const FrameProxy& p, const Vec3& from, const Vec3& to);
+    void watch(ColliderEntry& e, bool on);
     void buildSimulated(BodyEntry& b);
     void dropSimulated(BodyEntry& b);
     BodyEntry* bodyFor(const Object& o) const;
@@ -277,7 +366,9 @@ struct PhysicsWorld::Impl final : WheelGround {
 };
 
 PhysicsWorld::Impl::~Impl() {
-    // Objects leave the Bullet world before anything they point at goes.
+    // Objects leave the Bullet world before anything they point at goes; the scene objects
+    // may be gone already.
+    tearingDown = true;
     vehicles.clear();
     for (auto& b : bodies) dropSimulated(*b);
     for (auto& e : colliders) unbuild(*e, false);
@@ -294,6 +385,8 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
     e->handle = c.handle();
     e->slot = colliders.size();
     colliderOf.emplace(&c, e.get());
+    collidersOn[&c.object()].push_back(e.get());
+    joined.push_back(e.get());
     colliders.push_back(std::move(e));
 }
 
@@ -310,7 +403,7 @@ void PhysicsWorld::Impl::removeCollider(Collider& c) {
         if (isA || it->second.b.handle() == e.handle) {
             if (it->second.trigger && it->second.announced)
                 survivors.emplace_back(it->first, isA ? it->second.b : it->second.a);
-            it = pairs.erase(it);
+            it = erasePair(it);
         } else {
             ++it;
         }
@@ -318,6 +411,12 @@ void PhysicsWorld::Impl::removeCollider(Collider& c) {
 
     unbuild(e, true);
     colliderOf.erase(found);
+    Object& o = c.object();
+    if (auto on = collidersOn.find(&o); on != collidersOn.end()) {
+        std::erase(on->second, &e);
+        if (on->second.empty()) collidersOn.erase(on);
+    }
+    std::erase(joined, &e);
     const std::size_t slot = e.slot;
     if (slot + 1 != colliders.size()) {
         colliders[slot] = std::move(colliders.back());
@@ -419,10 +518,51 @@ float PhysicsWorld::Impl::massOf(BodyEntry& b) {
     return 1;
 }
 
+// Only what changed: colliders that joined, and those whose objects the World reports moved.
+// A change of bodies (one added, removed or switched) looks at every collider once.
 void PhysicsWorld::Impl::sync() {
-    for (auto& b : bodies)
-        if (b->body->kinematic != b->kinematic) switchMode(*b);
-    for (auto& e : colliders) syncCollider(*e);
+    for (auto& b : bodies) {
+        if (b->body->kinematic != b->kinematic) {
+            switchMode(*b);
+            attachmentsDirty = true;
+        }
+    }
+    world->takeMovedObjects(moved);
+    // Top-level objects that moved as a whole: their frames follow, and the static colliders
+    // of one that has none yet join a new one.
+    for (const Handle& h : moved) {
+        const auto* o = static_cast<const Object*>(world->handles().resolve(h));
+        if (!o || o->parent()) continue;
+        if (auto f = frames.find(o); f != frames.end()) {
+            placeFrame(*f->second);
+            continue;
+        }
+        auto under = staticUnder.find(o);
+        if (under == staticUnder.end()) continue;
+        frameOf(*o);
+        joiningFrame = under->second;
+        for (ColliderEntry* e : joiningFrame) {
+            unbuild(*e, true);
+            syncCollider(*e);
+        }
+    }
+    if (attachmentsDirty) {
+        for (auto& e : colliders) syncCollider(*e);
+    } else {
+        for (ColliderEntry* e : joined) syncCollider(*e);
+        for (const Handle& h : moved) {
+            const auto* o = static_cast<const Object*>(world->handles().resolve(h));
+            if (!o) continue;
+            if (auto on = collidersOn.find(o); on != collidersOn.end())
+                for (ColliderEntry* e : on->second) syncCollider(*e);
+        }
+    }
+    for (FrameProxy* p : changedFrames) {
+        p->boundsChanged = false;
+        if (p->object) dynamics.updateSingleAabb(p->object.get());
+    }
+    changedFrames.clear();
+    joined.clear();
     attachmentsDirty = false;
     for (auto& b : bodies)
         if (!b->kinematic) syncSimulated(*b);
@@ -465,8 +605,12 @@ void PhysicsWorld::Impl::syncCollider(ColliderEntry& e) {
     const Role role = !body                          ? Role::Static
                       : (body->kinematic || trigger) ? Role::Moving
                                                      : Role::Part;
+    const Object* root = &o;
+    while (root->parent()) root = root->parent();
     bool bad = false;
-    const ColliderGeometry g = ColliderGeometry::solve(shape, o, &bad);
+    ColliderGeometry g = ColliderGeometry::solve(shape, o, &bad);
+    const bool framed = role == Role::Static && frames.count(root);
+    if (framed) g = g.relativeTo(root->position(), root->rotation());
     if (bad && !e.warned) {
         logWarning("Collider on '" + o.name() +
                    "' has a negative, non-finite or out-of-range size; it is clamped");
@@ -474,8 +618,10 @@ void PhysicsWorld::Impl::syncCollider(ColliderEntry& e) {
     }
     e.seenVersion = version;
     e.shape = shape;
-    const bool rebuild = !e.built || role != e.role || body != e.body || trigger != e.trigger ||
-                         !g.sameSize(e.geometry);
+    const bool rebuild =
+        !e.built || role != e.role || body != e.body || trigger != e.trigger ||
+        !g.sameSize(e.geometry) ||
+        (role == Role::Static && (root != e.staticRoot || framed != (e.frame != nullptr)));
     e.geometry = g;
     if (rebuild) {
         unbuild(e, true);
@@ -498,7 +644,23 @@ void PhysicsWorld::Impl::build(ColliderEntry& e) {
         e.body->parts.push_back(&e);
         e.body->dirty = true;
         e.built = true;
+        watch(e, true);
         return;
+    }
+    if (e.role == Role::Static) {
+        const Object* root = &e.collider->object();
+        while (root->parent()) root = root->parent();
+        e.staticRoot = root;
+        std::vector<ColliderEntry*>& under = staticUnder[root];
+        // The top-level object is watched too: its first move as a whole makes the frame.
+        if (under.empty()) const_cast<Object*>(root)->addTransformWatcher();
+        under.push_back(&e);
+        if (frames.count(root)) {
+            addToFrame(e);
+            e.built = true;
+            watch(e, true);
+            return;
+        }
     }
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, e.btShape.get());
     e.object = std::make_unique<btRigidBody>(info);
@@ -519,11 +681,129 @@ void PhysicsWorld::Impl::build(ColliderEntry& e) {
         e.object->setActivationState(DISABLE_DEACTIVATION);
     }
     e.built = true;
+    watch(e, true);
+}
+
+// Colliders in a frame keep their placement in its space, so they hear only of moves inside
+// the hierarchy; the others of every move.
+void PhysicsWorld::Impl::watch(ColliderEntry& e, bool on) {
+    if (tearingDown) return;
+    Object& o = e.collider->object();
+    if (e.frame) {
+        on ? o.addRelativeTransformWatcher() : o.removeRelativeTransformWatcher();
+    } else {
+        on ? o.addTransformWatcher() : o.removeTransformWatcher();
+    }
+}
+
+Frame& PhysicsWorld::Impl::frameOf(const Object& root) {
+    std::unique_ptr<Frame>& f = frames[&root];
+    if (!f) {
+        f = std::make_unique<Frame>();
+        f->root = &root;
+        for (FrameProxy* p : {&f->solid, &f->trigger}) {
+            p->root = &root;
+            p->frame = true;
+        }
+        f->trigger.trigger = true;
+        f->placement = toBt(root.position(), root.rotation());
+    }
+    return *f;
+}
+
+void PhysicsWorld::Impl::placeFrame(Frame& f) {
+    f.placement = toBt(f.root->position(), f.root->rotation());
+    for (FrameProxy* p : {&f.solid, &f.trigger}) {
+        if (!p->object) continue;
+        p->object->setWorldTransform(f.placement);
+        p->object->setInterpolationWorldTransform(f.placement);
+        markFrameChanged(*p);
+    }
+}
+
+void PhysicsWorld::Impl::markFrameChanged(FrameProxy& p) {
+    if (p.boundsChanged) return;
+    p.boundsChanged = true;
+    changedFrames.push_back(&p);
+}
+
+void PhysicsWorld::Impl::addToFrame(ColliderEntry& e) {
+    const Object* root = &e.collider->object();
+    while (root->parent()) root = root->parent();
+    Frame& f = frameOf(*root);
+    FrameProxy& p = f.of(e.trigger);
+    if (!p.object) {
+        p.shape = std::make_unique<FrameShape>();
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, p.shape.get());
+        p.object = std::make_unique<btRigidBody>(info);
+        p.object->setWorldTransform(f.placement);
+        p.object->setInterpolationWorldTransform(f.placement);
+        if (p.trigger)
+            p.object->setCollisionFlags(p.object->getCollisionFlags() |
+                                        btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        p.object->setUserPointer(static_cast<Proxy*>(&p));
+        dynamics.addRigidBody(p.object.get(), kStaticGroup, kMovingGroup);
+    }
+    e.frame = &p;
+    e.framePart = int(p.parts.size());
+    e.owner = nullptr;
+    e.simulated = false;
+    p.shape->addChildShape(toBt(e.geometry.position(), e.geometry.rotation()), e.btShape.get());
+    p.parts.push_back(&e);
+    markFrameChanged(p);
+}
+
+void PhysicsWorld::Impl::removeFromFrame(ColliderEntry& e) {
+    FrameProxy& p = *e.frame;
+    const int index = e.framePart;
+    // Bullet moves the last child into the gap; the parts follow suit.
+    p.shape->removeChildShapeByIndex(index);
+    p.parts[std::size_t(index)] = p.parts.back();
+    p.parts[std::size_t(index)]->framePart = index;
+    p.parts.pop_back();
+    e.frame = nullptr;
+    e.framePart = -1;
+    if (!p.parts.empty()) {
+        if (++p.removedSinceRefit > int(p.parts.size()) / 2 + 16) {
+            p.shape->recalculateLocalAabb();
+            p.removedSinceRefit = 0;
+        }
+        markFrameChanged(p);
+        return;
+    }
+    // The last part went: so does the Bullet object, and the frame once both kinds are empty.
+    dynamics.removeRigidBody(p.object.get());
+    p.object.reset();
+    p.shape.reset();
+    p.removedSinceRefit = 0;
+    if (p.boundsChanged) {
+        std::erase(changedFrames, &p);
+        p.boundsChanged = false;
+    }
+    auto it = frames.find(p.root);
+    if (it == frames.end() || it->second->solid.object || it->second->trigger.object) return;
+    frames.erase(it);
 }
 
 void PhysicsWorld::Impl::unbuild(ColliderEntry& e, bool rebuildBody) {
     if (!e.built) return;
-    if (e.role == Role::Part) {
+    watch(e, false);
+    if (e.role == Role::Static) {
+        if (e.frame) {
+            removeFromFrame(e);
+        } else if (e.object) {
+            dynamics.removeRigidBody(e.object.get());
+            e.object.reset();
+        }
+        if (auto under = staticUnder.find(e.staticRoot); under != staticUnder.end()) {
+            std::erase(under->second, &e);
+            if (under->second.empty()) {
+                if (!tearingDown) const_cast<Object*>(e.staticRoot)->removeTransformWatcher();
+                staticUnder.erase(under);
+            }
+        }
+        e.staticRoot = nullptr;
+    } else if (e.role == Role::Part) {
         BodyEntry& b = *e.body;
         std::erase(b.parts, &e);
         b.dirty = true;
@@ -551,6 +831,15 @@ void PhysicsWorld::Impl::place(ColliderEntry& e) {
         return;
     }
     const btTransform t = toBt(e.geometry.position(), e.geometry.rotation());
+    if (e.frame) {
+        FrameProxy& p = *e.frame;
+        p.shape->updateChildTransform(e.framePart, t, false);
+        btVector3 low, high;
+        e.btShape->getAabb(t, low, high);
+        p.shape->grow(low, high);
+        markFrameChanged(p);
+        return;
+    }
     e.object->setWorldTransform(t);
     // A kinematic object keeps its previous placement so Bullet can tell its velocity.
     if (e.role == Role::Static) e.object->setInterpolationWorldTransform(t);
@@ -730,7 +1019,7 @@ const std::vector<ContactEvent>& PhysicsWorld::Impl::collectEvents() {
         }
         if (it->second.trigger)
             ends.push_back({EventKind::TriggerEnd, it->first, it->second.a, it->second.b, {}, {}});
-        it = pairs.erase(it);
+        it = erasePair(it);
     }
     for (const auto& [key, t] : now) {
         auto it = pairs.find(key);
@@ -743,7 +1032,7 @@ const std::vector<ContactEvent>& PhysicsWorld::Impl::collectEvents() {
             // A collider became or stopped being a trigger while touching.
             if (it->second.trigger)
                 ends.push_back({EventKind::TriggerEnd, key, it->second.a, it->second.b, {}, {}});
-            pairs.erase(it);
+            erasePair(it);
         }
         PairState state{Ref<Collider>(t.a->collider), Ref<Collider>(t.b->collider), t.trigger,
                         false};
@@ -757,7 +1046,7 @@ const std::vector<ContactEvent>& PhysicsWorld::Impl::collectEvents() {
             ev.forA = collisionFor(*t.a, *t.b, t.point, t.normal);
             ev.forB = collisionFor(*t.b, *t.a, t.point, -t.normal);
         }
-        pairs.emplace(key, std::move(state));
+        addPair(key, std::move(state));
         begins.push_back(std::move(ev));
     }
     std::vector<ContactEvent>& events = allEvents;
@@ -853,26 +1142,38 @@ void PhysicsWorld::Impl::cast(const Vec3& origin, const Vec3& direction, float m
                            candidates.found.end());
 
     const bool staticOnly = targets == RayTargets::StaticSolidNearest;
+    auto consider = [&](const ColliderEntry& e, const Vec3& from, const Vec3& along,
+                        const btTransform* frame) {
+        const Object& o = e.collider->object();
+        const int layer = o.layer();
+        if (layerMask != kAllLayers && (layer < 0 || layer > 31 || !((layerMask >> layer) & 1)))
+            return;
+        Vec3 normal(0);
+        const auto t = e.geometry.intersectRay(from, along, reach, &normal);
+        if (!t) return;
+        RayHit hit;
+        hit.collider = e.collider;
+        hit.object = const_cast<Object*>(&o);
+        hit.point = origin + dir * *t;
+        hit.normal = frame ? toVec(frame->getBasis() * toBt(normal)) : normal;
+        hit.distance = *t;
+        hits.push_back(std::move(hit));
+    };
     for (Proxy* p : candidates.found) {
         if (staticOnly && (p->owner || p->trigger)) continue;
-        for (int i = 0; i < p->partCount(); ++i) {
-            const ColliderEntry* e = p->part(i);
-            if (!e) continue;
-            const Object& o = e->collider->object();
-            const int layer = o.layer();
-            if (layerMask != kAllLayers && (layer < 0 || layer > 31 || !((layerMask >> layer) & 1)))
-                continue;
-            Vec3 normal(0);
-            const auto t = e->geometry.intersectRay(origin, dir, reach, &normal);
-            if (!t) continue;
-            RayHit hit;
-            hit.collider = e->collider;
-            hit.object = const_cast<Object*>(&o);
-            hit.point = origin + dir * *t;
-            hit.normal = normal;
-            hit.distance = *t;
-            hits.push_back(std::move(hit));
+        if (p->frame) {
+            // The ray in the frame's space meets the parts where they are in it.
+            auto& f = static_cast<FrameProxy&>(*p);
+            const btTransform& placement = f.object->getWorldTransform();
+            const btTransform back = placement.inverse();
+            const Vec3 from = toVec(back * toBt(origin));
+            const Vec3 along = toVec(back.getBasis() * toBt(dir));
+            for (int i : framePartsOnRay(f, from, from + along * reach))
+                if (const ColliderEntry* e = f.part(i)) consider(*e, from, along, &placement);
+            continue;
         }
+        for (int i = 0; i < p->partCount(); ++i)
+            if (const ColliderEntry* e = p->part(i)) consider(*e, origin, dir, nullptr);
     }
     // Nearest first; equal distances in a fixed order.
     std::sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) {
@@ -893,27 +1194,67 @@ bool PhysicsWorld::Impl::castWheelRay(const Vec3& from, const Vec3& to, const bt
     broadphase.rayTest(toBt(from), toBt(to), candidates);
     float nearest = length;
     bool found = false;
+    auto consider = [&](const ColliderEntry& e, const Vec3& start, const Vec3& along,
+                        const btTransform* frame) {
+        if (e.trigger) return;
+        Vec3 normal(0);
+        const auto t = e.geometry.intersectRay(start, along, nearest, &normal);
+        if (!t || (found && *t >= nearest)) return;
+        nearest = *t;
+        hit.point = from + dir * *t;
+        hit.normal = frame ? toVec(frame->getBasis() * toBt(normal)) : normal;
+        found = true;
+    };
     for (Proxy* p : candidates.found) {
         if (p->trigger || (p->owner && p->owner->rigid.get() == chassis)) continue;
-        for (int i = 0; i < p->partCount(); ++i) {
-            const ColliderEntry* e = p->part(i);
-            if (!e || e->trigger) continue;
-            Vec3 normal(0);
-            const auto t = e->geometry.intersectRay(from, dir, nearest, &normal);
-            if (!t || (found && *t >= nearest)) continue;
-            nearest = *t;
-            hit.point = from + dir * *t;
-            hit.normal = normal;
-            found = true;
+        if (p->frame) {
+            auto& f = static_cast<FrameProxy&>(*p);
+            const btTransform& placement = f.object->getWorldTransform();
+            const btTransform back = placement.inverse();
+            const Vec3 start = toVec(back * toBt(from));
+            const Vec3 along = toVec(back.getBasis() * toBt(dir));
+            for (int i : framePartsOnRay(f, start, start + along * length))
+                if (const ColliderEntry* e = f.part(i)) consider(*e, start, along, &placement);
+            continue;
         }
+        for (int i = 0; i < p->partCount(); ++i)
+            if (const ColliderEntry* e = p->part(i)) consider(*e, from, dir, nullptr);
     }
     hit.fraction = nearest / length;
     return found;
 }
 
+const std::vector<int>& PhysicsWorld::Impl::framePartsOnRay(const FrameProxy& p, const Vec3& from,
+                                                            const Vec3& to) {
+    struct Collect final : btDbvt::ICollide {
+        std::vector<int>& out;
+        explicit Collect(std::vector<int>& out) : out(out) {}
+        void Process(const btDbvtNode* leaf) override { out.push_back(leaf->dataAsInt); }
+    };
+    frameRayParts.clear();
+    const btDbvt* tree = p.shape ? p.shape->getDynamicAabbTree() : nullptr;
+    if (!tree || !tree->m_root) return frameRayParts;
+    const btVector3 a = toBt(from), b = toBt(to);
+    const btVector3 dir = (b - a).normalized();
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int i = 0; i < 3; ++i) {
+        inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+        signs[i] = inverse[i] < 0 ? 1u : 0u;
+    }
+    Collect collect(frameRayParts);
+    tree->rayTestInternal(tree->m_root, a, b, inverse, signs, dir.dot(b - a), btVector3(0, 0, 0),
+                          btVector3(0, 0, 0), frameRayStack, collect);
+    // The parts in a fixed order, whatever the tree's shape.
+    std::sort(frameRayParts.begin(), frameRayParts.end());
+    return frameRayParts;
+}
+
 // ---------------------------------------------------------------- PhysicsWorld
 
-PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>()) {
+    impl_->world = &world;
+}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -992,6 +1333,18 @@ void PhysicsWorld::commitStaged() {
 
 void PhysicsWorld::discardStaged() {
     stagedGravity_.reset();
+}
+
+void PhysicsWorld::objectDestroyed(const Object& object) {
+    // Static colliders moved out from under a top-level object before it went: they are
+    // rebuilt under their new one at the next sync.
+    auto under = impl_->staticUnder.find(&object);
+    if (under == impl_->staticUnder.end()) return;
+    impl_->joiningFrame = under->second;
+    for (ColliderEntry* e : impl_->joiningFrame) {
+        impl_->unbuild(*e, true);
+        impl_->joined.push_back(e);
+    }
 }
 
 void PhysicsWorld::addCollider(Collider& collider) {

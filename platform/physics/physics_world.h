@@ -74,6 +74,8 @@ class PhysicsWorld {
     // The World's, at the end of a background load: what its build set goes live, or away.
     void commitStaged();
     void discardStaged();
+    // The World's, when a watched object is destroyed: nothing may point at it afterwards.
+    void objectDestroyed(const Object& object);
 
   private:
     friend class Collider;

@@ -54,6 +54,21 @@ bool Bounds::intersects(const Bounds& o) const {
 Bounds Bounds::transformed(const Mat4& m) const {
     Bounds out;
     if (empty_) return out;
+    // The box around the eight transformed corners of an affine transform: the transformed
+    // centre, give or take the half extents carried by the absolute value of the matrix.
+    const Vec3 center = (min_ + max_) * 0.5f;
+    const Vec3 half = (max_ - min_) * 0.5f;
+    const Vec3 middle = Vec3(m * Vec4(center, 1.0f));
+    Vec3 reach(0);
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row) reach[row] += std::fabs(m[col][row]) * half[col];
+    if (finite(middle) && finite(reach)) {
+        out.min_ = middle - reach;
+        out.max_ = middle + reach;
+        out.empty_ = false;
+        return out;
+    }
+    // A matrix with non-finite values: the corners that stay finite, one by one.
     for (int i = 0; i < 8; ++i) {
         const Vec3 corner((i & 1) ? max_.x : min_.x, (i & 2) ? max_.y : min_.y,
                           (i & 4) ? max_.z : min_.z);

@@ -119,7 +119,18 @@ void Graphics::tellVisibility(Object& object, bool visible) {
 void Graphics::updateVisibility() {
     std::vector<View>& views = visibilityViews_;
     views.clear();
-    for (const Camera* c : cameras_) views.push_back({c, c->frustum()});
+    for (const Camera* c : cameras_) {
+        const Mat4 vp = c->viewProjectionMatrix();
+        views.push_back({c, vp, c->cullingMask(), Frustum(vp)});
+    }
+    // With every camera where it was, only renderers that moved (or changed mesh or layer)
+    // can have come into or left the view.
+    const bool sameViews = std::equal(views.begin(), views.end(), lastViews_.begin(),
+                                      lastViews_.end(), [](const View& a, const View& b) {
+                                          return a.camera == b.camera &&
+                                                 a.viewProjection == b.viewProjection &&
+                                                 a.cullingMask == b.cullingMask;
+                                      });
 
     // Hooks may enable, disable or destroy renderers while we go. The scratch lists keep
     // their capacity, so a frame allocates nothing here.
@@ -128,8 +139,13 @@ void Graphics::updateVisibility() {
     for (const Ref<Renderer>& ref : pass) {
         Renderer* r = ref.get();
         if (!r || !r->isActiveAndEnabled()) continue;
-        const Bounds box = r->worldBounds();
+        const std::uint64_t transform = r->object().transformVersion();
+        const std::uint64_t mesh = r->mesh() ? r->mesh()->version() : 0;
         const int layer = r->object().layer();
+        if (sameViews && r->judged_ && r->judgedTransform_ == transform && r->judgedMesh_ == mesh &&
+            r->judgedLayer_ == layer)
+            continue;
+        const Bounds box = r->worldBounds();
         bool seen = false;
         for (const View& v : views) {
             if (v.camera->seesLayer(layer) && v.frustum.intersects(box)) {
@@ -137,10 +153,15 @@ void Graphics::updateVisibility() {
                 break;
             }
         }
+        r->judged_ = true;
+        r->judgedTransform_ = transform;
+        r->judgedMesh_ = mesh;
+        r->judgedLayer_ = layer;
         if (seen == r->visible_) continue;
         r->visible_ = seen;
         tellVisibility(r->object(), seen);
     }
+    lastViews_.swap(views);
 }
 
 void Graphics::drawLine(const Vec3& from, const Vec3& to, const Color& color) {

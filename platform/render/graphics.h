@@ -106,9 +106,11 @@ class Graphics {
     std::vector<Renderer*> renderers_;
     struct View {
         const Camera* camera;
+        Mat4 viewProjection;
+        std::uint32_t cullingMask;
         Frustum frustum;
     };
-    std::vector<View> visibilityViews_;
+    std::vector<View> visibilityViews_, lastViews_;
     std::vector<Ref<Renderer>> visibilityPass_;
     std::vector<Ref<Component>> visibilityHooks_;  // scratch of tellVisibility
     std::vector<ParticleEffect*> particleEffects_;

@@ -46,6 +46,7 @@ Bounds Renderer::worldBounds() const {
 }
 
 void Renderer::onEnable() {
+    judged_ = false;
     world().graphics().addRenderer(*this);
 }
 

@@ -19,7 +19,10 @@ class Renderer : public ComponentOf<Renderer> {
     Renderer(const Renderer& other);
 
     const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
-    void setMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
+    void setMesh(std::shared_ptr<Mesh> mesh) {
+        mesh_ = std::move(mesh);
+        judged_ = false;
+    }
 
     // The material as set, possibly shared with other renderers.
     const std::shared_ptr<Material>& sharedMaterial() const { return material_; }
@@ -50,6 +53,13 @@ class Renderer : public ComponentOf<Renderer> {
     bool ownMaterial_ = false;
     bool castsShadow_ = false;
     bool visible_ = false;
+
+    // What the last visibility pass judged: unchanged cameras and these unchanged, the
+    // answer stands without a test.
+    bool judged_ = false;
+    std::uint64_t judgedTransform_ = 0;
+    std::uint64_t judgedMesh_ = 0;
+    int judgedLayer_ = 0;
 
     mutable Bounds cachedBounds_;
     mutable std::uint64_t cachedTransform_ = 0;

@@ -6,6 +6,8 @@
 #include <exception>
 #include <utility>
 
+#include "platform/time/routine_frames.h"
+
 namespace tl {
 
 enum class WaitKind { None, NextFrame, GameSeconds, RealSeconds, EndOfFrame };
@@ -14,6 +16,11 @@ class Routine {
   public:
     struct promise_type {
         std::coroutine_handle<> continuation;  // the routine awaiting this one, if any
+
+        static void* operator new(std::size_t size) { return RoutineFrames::allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            RoutineFrames::release(frame, size);
+        }
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

@@ -77,7 +77,7 @@ void Scheduler::resume(Task& task) {
 std::uint64_t Scheduler::startRoutine(const Handle& owner, Routine routine, std::string name) {
     auto handle = routine.release();
     if (!handle) return 0;
-    auto task = std::make_unique<Task>();
+    auto task = newTask();
     task->id = nextId_++;
     task->owner = owner;
     task->name = std::move(name);
@@ -125,7 +125,7 @@ bool Scheduler::isRoutineRunning(std::uint64_t id) const {
 
 void Scheduler::invoke(const Handle& owner, const std::string& name, double delay, double interval,
                        std::function<void()> fn) {
-    auto task = std::make_unique<Task>();
+    auto task = newTask();
     task->id = nextId_++;
     task->owner = owner;
     task->name = name;
@@ -234,7 +234,31 @@ void Scheduler::runEndOfFrame(long long frame) {
 }
 
 void Scheduler::compact() {
-    std::erase_if(tasks_, [](const auto& t) { return !t->alive; });
+    constexpr std::size_t kSpareLimit = 256;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < tasks_.size(); ++i) {
+        std::unique_ptr<Task>& t = tasks_[i];
+        if (t->alive) {
+            if (kept != i) tasks_[kept] = std::move(t);
+            ++kept;
+            continue;
+        }
+        // What the task held goes now, as it did when tasks were dropped.
+        t->fn = nullptr;
+        if (spareTasks_.size() < kSpareLimit) spareTasks_.push_back(std::move(t));
+    }
+    tasks_.resize(kept);
+}
+
+std::unique_ptr<Scheduler::Task> Scheduler::newTask() {
+    if (spareTasks_.empty()) return std::make_unique<Task>();
+    std::unique_ptr<Task> t = std::move(spareTasks_.back());
+    spareTasks_.pop_back();
+    t->name.clear();  // keeps its capacity
+    std::string name = std::move(t->name);
+    *t = Task{};
+    t->name = std::move(name);
+    return t;
 }
 
 std::size_t Scheduler::routineCount() const {

@@ -79,9 +79,13 @@ class Scheduler {
     void kill(Task& task);
     bool due(const Task& task, long long frame) const;
     void compact();
+    // A task from the spare ones when there is one: starting a routine allocates nothing once
+    // as many have run at once before.
+    std::unique_ptr<Task> newTask();
 
     const Clock& clock_;
     std::vector<std::unique_ptr<Task>> tasks_;
+    std::vector<std::unique_ptr<Task>> spareTasks_;
     std::uint64_t nextId_ = 1;
     Task* running_ = nullptr;
     long long frame_ = 0;

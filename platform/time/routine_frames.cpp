@@ -1,0 +1,82 @@
+#include "platform/time/routine_frames.h"
+
+#include <array>
+#include <new>
+
+namespace tl {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+constexpr std::size_t kGrain = 64;
+constexpr std::size_t kClasses = 32;  // frames up to 2 KiB are kept
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+// Set once this thread's lists are gone (at its exit): a routine ended later by a static
+// object's destructor goes straight back to the heap.
+thread_local bool t_listsGone = false;
+
+// Per thread, so that no lock is needed; a frame freed on another thread joins that
+// thread's list, which is just as good.
+struct FreeLists {
+    std::array<FreeBlock*, kClasses> heads{};
+    ~FreeLists() {
+        for (FreeBlock* head : heads) {
+            while (head) {
+                FreeBlock* next = head->next;
+                ::operator delete(head);
+                head = next;
+            }
+        }
+        t_listsGone = true;
+    }
+};
+
+FreeLists& lists() {
+    thread_local FreeLists freeLists;
+    return freeLists;
+}
+
+std::size_t classOf(std::size_t size) {
+    return (size + kGrain - 1) / kGrain - 1;
+}
+
+}  // namespace
+
+void* RoutineFrames::allocate(std::size_t size) {
+    if (!kPooled || t_listsGone || size == 0 || classOf(size) >= kClasses)
+        return ::operator new(size);
+    const std::size_t k = classOf(size);
+    FreeBlock*& head = lists().heads[k];
+    if (FreeBlock* block = head) {
+        head = block->next;
+        return block;
+    }
+    return ::operator new((k + 1) * kGrain);
+}
+
+void RoutineFrames::release(void* frame, std::size_t size) noexcept {
+    if (!frame) return;
+    if (!kPooled || t_listsGone || size == 0 || classOf(size) >= kClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    FreeBlock*& head = lists().heads[classOf(size)];
+    head = new (frame) FreeBlock{head};
+}
+
+}  // namespace tl

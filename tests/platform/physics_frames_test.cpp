@@ -1,0 +1,209 @@
+// Static colliders follow their objects by reported moves, not by polling, and those under a
+// top-level object that moves or turns as a whole move as one with it: a ray cast right after
+// a move sees it, a turned holder's colliders are hit and trigger where they are now, and from
+// its first turn on, a turn of the holder is one reported move however many colliders it has.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/world.h"
+#include "platform/physics/body.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/sphere_collider.h"
+#include "tests/support/vec_near.h"
+
+using namespace tl;
+using tl::test::near;
+
+namespace {
+
+// A holder (top-level) with segments along +x, each with a box on a child "branch".
+struct Line {
+    Object* holder = nullptr;
+    std::vector<Object*> branches;
+};
+
+Line makeLine(World& w, int segments) {
+    Line line;
+    line.holder = &w.create("holder");
+    for (int i = 0; i < segments; ++i) {
+        Object& segment = w.create("segment " + std::to_string(i), line.holder);
+        segment.setLocalPosition({float(2 * i + 2), 0, 0});
+        Object& branch = w.create("branch " + std::to_string(i), &segment);
+        branch.setLocalPosition({0, 1, 0});  // on top of the segment
+        branch.add<BoxCollider>(Vec3(0.5f, 1, 0.5f));
+        line.branches.push_back(&branch);
+    }
+    return line;
+}
+
+// What a downward ray over x finds.
+Object* hitFromAbove(World& w, float x) {
+    const auto hit = w.physics().raycast({x, 10, 0}, {0, -1, 0});
+    return hit ? hit->object.get() : nullptr;
+}
+
+}  // namespace
+
+TEST(PhysicsFrames, AMovedChildColliderIsFoundByTheNextRayCast) {
+    World w;
+    Line line = makeLine(w, 4);
+    w.runFrames(2);
+    ASSERT_EQ(hitFromAbove(w, 4), line.branches[1]);
+
+    // Moved inside the hierarchy, with no physics step before the cast.
+    line.branches[1]->setLocalPosition({0.5f, 1, 3});
+    EXPECT_EQ(hitFromAbove(w, 4), nullptr);
+    const auto hit = w.physics().raycast({4.5f, 10, 3}, {0, -1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object.get(), line.branches[1]);
+    EXPECT_NEAR(hit->distance, 10 - 1.5f, 1e-4f);
+
+    // A segment moved carries its branch.
+    line.branches[2]->parent()->setLocalPosition({20, 0, 0});
+    EXPECT_EQ(hitFromAbove(w, 6), nullptr);
+    EXPECT_EQ(hitFromAbove(w, 20), line.branches[2]);
+}
+
+TEST(PhysicsFrames, ATurnedHolderIsHitWhereItsCollidersAreNow) {
+    World w;
+    Line line = makeLine(w, 5);
+    w.runFrames(2);
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(hitFromAbove(w, float(2 * i + 2)), line.branches[i]);
+
+    // A quarter turn about the line (+x): the branches on top now point along +z.
+    line.holder->rotate({90, 0, 0});
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const float x = float(2 * i + 2);
+        EXPECT_EQ(hitFromAbove(w, x), nullptr);
+        const Vec3 now = line.branches[i]->position();
+        EXPECT_TRUE(near(now, Vec3(x, 0, 1), 1e-4f));
+        const auto hit = w.physics().raycast({x, 0, 10}, {0, 0, -1});
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->object.get(), line.branches[i]);
+        EXPECT_NEAR(hit->distance, 10 - 1.5f, 1e-4f);  // the box's long side turned to z
+        EXPECT_TRUE(near(hit->normal, Vec3(0, 0, 1), 1e-4f));
+    }
+
+    // The holder moved as a whole, and a static cast sees the same.
+    line.holder->setPosition({0, -5, 0});
+    const auto wall = w.physics().raycastStatic({6, -5, 10}, {0, 0, -1});
+    ASSERT_TRUE(wall);
+    EXPECT_EQ(wall->object.get(), line.branches[2]);
+}
+
+TEST(PhysicsFrames, ATurnOfTheHolderIsOneReportedMove) {
+    World w;
+    Line line = makeLine(w, 50);
+    w.runFrames(2);
+    std::vector<Handle> moved;
+    // Still, each collider is on its own; the first turn of the whole makes the line's frame.
+    line.holder->rotate({10, 0, 0});
+    ASSERT_TRUE(hitFromAbove(w, 2));  // the cast takes every move reported so far
+    w.takeMovedObjects(moved);
+    ASSERT_TRUE(moved.empty());
+
+    line.holder->rotate({10, 0, 0});
+    w.takeMovedObjects(moved);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0], line.holder->handle());
+
+    // A move inside the hierarchy is the moved object's alone.
+    line.branches[7]->parent()->setLocalPosition({100, 0, 0});
+    w.takeMovedObjects(moved);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0], line.branches[7]->handle());
+}
+
+TEST(PhysicsFrames, CollidersLeavingAFrameLeaveTheOthersWhereTheyAre) {
+    World w;
+    Line line = makeLine(w, 6);
+    w.runFrames(2);
+    // The second, then the last, then the first go: every other one stays where it was.
+    for (int gone : {1, 5, 0}) {
+        w.destroy(*line.branches[std::size_t(gone)]);
+        line.branches[std::size_t(gone)] = nullptr;
+        w.frame();
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(std::to_string(gone) + " gone, looking at " + std::to_string(i));
+            EXPECT_EQ(hitFromAbove(w, float(2 * i + 2)), line.branches[std::size_t(i)]);
+        }
+    }
+    // A new one joins the same frame and turns with it.
+    Object& late = w.create("late", line.branches[2]->parent());
+    late.setLocalPosition({0, -1, 0});
+    late.add<SphereCollider>(0.3f);
+    line.holder->rotate({180, 0, 0});
+    EXPECT_EQ(hitFromAbove(w, 6), &late);
+    EXPECT_EQ(w.physics().colliderCount(), 4u);
+}
+
+TEST(PhysicsFrames, ATurningHoldersBranchesStillTriggerTheRunner) {
+    struct Hits : ComponentOf<Hits> {
+        std::shared_ptr<std::vector<std::string>> log;
+        void onTriggerBegin(Collider& other) override {
+            log->push_back("begin " + other.object().name());
+        }
+        void onTriggerEnd(Collider& other) override {
+            log->push_back("end " + other.object().name());
+        }
+    };
+    World w;
+    auto log = std::make_shared<std::vector<std::string>>();
+    Line line = makeLine(w, 3);
+    for (Object* b : line.branches) b->get<BoxCollider>()->isTrigger = true;
+    // The runner stands beside the middle segment, where its branch swings after a quarter.
+    Object& runner = w.create("runner");
+    runner.setPosition({4, 0, -1.2f});
+    runner.add<Body>().kinematic = true;
+    runner.add<SphereCollider>(0.3f).isTrigger = true;
+    runner.add<Hits>().log = log;
+    w.runFrames(5);
+    EXPECT_TRUE(log->empty());
+
+    // Turned in steps over several frames, as the line turns in play.
+    for (int i = 0; i < 9; ++i) {
+        line.holder->rotate({-10, 0, 0});
+        w.frame();
+    }
+    w.runFrames(3);
+    EXPECT_EQ(*log, (std::vector<std::string>{"begin branch 1"}));
+
+    for (int i = 0; i < 9; ++i) {
+        line.holder->rotate({10, 0, 0});
+        w.frame();
+    }
+    w.runFrames(3);
+    EXPECT_EQ(*log, (std::vector<std::string>{"begin branch 1", "end branch 1"}));
+}
+
+TEST(PhysicsFrames, AColliderMovedToAnotherHolderOutlivesItsOldOne) {
+    World w;
+    Line line = makeLine(w, 3);
+    w.runFrames(2);
+    line.holder->rotate({90, 0, 0});  // the line moves as one: it has its own frame now
+    ASSERT_TRUE(w.physics().raycast({4, 0, 10}, {0, 0, -1}));
+
+    // A branch goes over to a still holder, and the turned one is destroyed in the same frame.
+    Object& other = w.create("other");
+    other.setPosition({0, 0, 30});
+    line.branches[1]->setParent(&other, false);
+    w.destroyNow(*line.holder);
+    w.frame();
+    EXPECT_EQ(w.physics().colliderCount(), 1u);
+    EXPECT_EQ(hitFromAbove(w, 4), nullptr);
+    const auto hit = w.physics().raycast({0, 10, 30}, {0, -1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object.get(), line.branches[1]);
+
+    // The new holder turning carries it along.
+    other.rotate({0, 0, 180});
+    const auto under = w.physics().raycast({0, -10, 30}, {0, 1, 0});
+    ASSERT_TRUE(under);
+    EXPECT_EQ(under->object.get(), line.branches[1]);
+    EXPECT_NEAR(under->distance, 10 - 1.5f, 1e-4f);
+}
