@@ -5,6 +5,8 @@
 #include <future>
 #include <vector>
 
+#include "platform/core/background_task.h"
+
 namespace scenes {
 
 namespace {
@@ -67,7 +69,7 @@ namespace {
 // never what they are.
 const std::shared_future<std::shared_ptr<tl::AudioClip>>& synthesis() {
     static const std::shared_future<std::shared_ptr<tl::AudioClip>> track =
-        std::async(std::launch::async, makeTrack).share();
+        tl::runInBackground(makeTrack).share();
     return track;
 }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/audio/audio.h"
+#include "platform/core/background_task.h"
 #include "platform/core/log.h"
 
 namespace tl {
@@ -78,7 +79,7 @@ bool SdlAudioBackend::install(Audio& audio) {
 
 void SdlAudioBackend::installInBackground(Audio& audio) {
     // The log's listeners are main-thread code: the worker only hands its line back.
-    audio.setBackendWhenReady(std::async(std::launch::async, [] {
+    audio.setBackendWhenReady(runInBackground([] {
         PreparedAudioBackend prepared;
         std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend(&prepared.warning));
         if (backend->isOpen()) prepared.backend = std::move(backend);
