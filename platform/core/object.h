@@ -147,6 +147,14 @@ class Object {
         collectInChildren<T>(out, includeInactive);
         return out;
     }
+    // The same, appended to a list the caller keeps (a frame that asks need not allocate).
+    template <class T>
+    void collectInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_ && !isTemplate()) return;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) out.push_back(t);
+        for (const auto& ch : children_) ch->collectInChildren<T>(out, includeInactive);
+    }
     template <class T>
     T* getInParent() const {
         for (const Object* o = this; o; o = o->parent_)
@@ -166,13 +174,6 @@ class Object {
     void markTransformDirty(bool rootMovedAsOne = false);
     void updateWorldMatrix() const;
     void refreshActiveInHierarchy();
-    template <class T>
-    void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !activeInHierarchy_ && !isTemplate()) return;
-        for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) out.push_back(t);
-        for (const auto& ch : children_) ch->collectInChildren<T>(out, includeInactive);
-    }
 
     World* world_;
     Handle handle_;

@@ -43,7 +43,8 @@ Selectable* EventSystem::controlFor(Object* hit) {
 }
 
 Object* EventSystem::elementAt(const Vec2& screen) const {
-    const std::vector<UiGraphic*> graphics = ui_.graphicsInDrawOrder();
+    std::vector<UiGraphic*>& graphics = hitScratch_;
+    ui_.graphicsInDrawOrder(graphics);
     // Drawn last is on top.
     for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
         const UiGraphic* g = *it;

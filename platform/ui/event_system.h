@@ -15,6 +15,7 @@ namespace tl {
 class UiSystem;
 class Object;
 class Selectable;
+class UiGraphic;
 
 class EventSystem {
   public:
@@ -55,6 +56,7 @@ class EventSystem {
     bool hasStagedSelected_ = false;
     Ref<Selectable> pressed_;
     std::vector<std::pair<long long, Ref<Selectable>>> touchControls_;  // finger, its control
+    mutable std::vector<UiGraphic*> hitScratch_;  // the hit test's list, kept between frames
     Vec2 position_{0, 0};
     mutable bool pointerOverUi_ = false;
     mutable bool overUiKnown_ = false;

@@ -50,20 +50,34 @@ void UiSystem::guiPass() {
 
 std::vector<Canvas*> UiSystem::canvasesInDrawOrder() const {
     std::vector<Canvas*> out;
+    canvasesInDrawOrder(out);
+    return out;
+}
+
+void UiSystem::canvasesInDrawOrder(std::vector<Canvas*>& out) const {
+    out.clear();
     for (Canvas* c : canvases_)
         if (c->isRoot()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         return a->sortOrder() < b->sortOrder();
     });
-    return out;
 }
 
 std::vector<UiGraphic*> UiSystem::graphicsInDrawOrder() const {
     std::vector<UiGraphic*> out;
-    for (const Canvas* c : canvasesInDrawOrder())
-        for (UiGraphic* g : c->object().getAllInChildren<UiGraphic>())
-            if (g->isActiveAndEnabled()) out.push_back(g);
+    graphicsInDrawOrder(out);
     return out;
+}
+
+void UiSystem::graphicsInDrawOrder(std::vector<UiGraphic*>& out) const {
+    out.clear();
+    canvasesInDrawOrder(canvasScratch_);
+    for (const Canvas* c : canvasScratch_) {
+        graphicScratch_.clear();
+        c->object().collectInChildren(graphicScratch_);
+        for (UiGraphic* g : graphicScratch_)
+            if (g->isActiveAndEnabled()) out.push_back(g);
+    }
 }
 
 }  // namespace tl

@@ -42,9 +42,12 @@ class UiSystem {
     const std::vector<Canvas*>& canvases() const { return canvases_; }
     // Root canvases by increasing sort order (equal orders in the order enabled).
     std::vector<Canvas*> canvasesInDrawOrder() const;
+    void canvasesInDrawOrder(std::vector<Canvas*>& out) const;
     // Enabled graphics on active objects under those canvases, first drawn first: canvas by
     // canvas, then in hierarchy order (later siblings over earlier ones).
     std::vector<UiGraphic*> graphicsInDrawOrder() const;
+    // The same into a list the caller keeps, so that a frame that asks need not allocate.
+    void graphicsInDrawOrder(std::vector<UiGraphic*>& out) const;
 
   private:
     friend class Canvas;
@@ -56,6 +59,8 @@ class UiSystem {
     FocusNavigator focus_;
     Gui gui_;
     std::vector<Canvas*> canvases_;
+    mutable std::vector<Canvas*> canvasScratch_;
+    mutable std::vector<UiGraphic*> graphicScratch_;
     bool pointerPressed_ = false, pointerHeld_ = false, pointerReleased_ = false;
     Vec2 pointer_{0, 0};
 };
