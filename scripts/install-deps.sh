@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, only those that are missing.
+# Installs the Debian packages the desktop build and its tests need, only those that are
+# missing. The browser build's own (emscripten, chromium, sources) come with scripts/web.sh,
+# through scripts/web-deps.sh, so that playing the game does not install a browser.
 set -euo pipefail
 
 packages=(
@@ -19,9 +21,6 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-
-# --- The web build (scripts/web.sh): emscripten, chromium and the libraries' sources. ---
-"$(dirname "$0")/web-deps.sh"
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
