@@ -233,6 +233,20 @@ struct RayCandidates final : btBroadphaseRayCallback {
 
 }  // namespace
 
+namespace {
+
+// Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms, built
+// and touched up front (4.4 MB resident in every run). The game's scenes keep a few hundred
+// pairs at most; past a pool's end Bullet takes the heap for the extra ones.
+btDefaultCollisionConstructionInfo collisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
+}  // namespace
+
 struct PhysicsWorld::Impl final : WheelGround {
     Impl() {
         dynamics.setGravity(toBt(gravity));
@@ -242,7 +256,7 @@ struct PhysicsWorld::Impl final : WheelGround {
     ~Impl();
 
     PairFilter filter;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{collisionPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
