@@ -41,22 +41,13 @@ target_compile_options(trunkline_platform PUBLIC
 target_link_libraries(trunkline_platform PUBLIC
   ${deps}/lib/libBulletDynamics.a ${deps}/lib/libBulletCollision.a ${deps}/lib/libLinearMath.a
   ${deps}/lib/libsqlite3.a ${deps}/lib/libimgui.a ${deps}/lib/libSDL2.a)
-# The page's folder is the executable's: resources are preloaded at /resources and the font at
-# the same path as on the desktop.
+# Resources are preloaded at /resources, beside the page's executable folder (/), where the
+# desktop's lookup finds them; the font at the same path as on the desktop.
 target_compile_definitions(trunkline_platform PUBLIC
-  TRUNKLINE_RESOURCE_DIR="/resources"
   TRUNKLINE_DEFAULT_FONT="${font}"
   TRUNKLINE_VERSION="${PROJECT_VERSION}")
 
-file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
-  runner/*.cpp frontend/*.cpp services/*.cpp shell/*.cpp levelmode/*.cpp ads/*.cpp
-  devtools/*.cpp scenes/*.cpp main/*.cpp)
-list(FILTER GAME_SOURCES EXCLUDE REGEX ".*/main/main\\.cpp$")
-add_library(trunkline_game STATIC ${GAME_SOURCES})
-target_link_libraries(trunkline_game PUBLIC trunkline_platform)
-
-add_executable(trunkline main/main.cpp)
-target_link_libraries(trunkline PRIVATE trunkline_game)
+include(${CMAKE_SOURCE_DIR}/cmake/game.cmake)
 set_target_properties(trunkline PROPERTIES SUFFIX ".html")
 set(web ${CMAKE_SOURCE_DIR}/web)
 set_property(TARGET trunkline APPEND PROPERTY LINK_DEPENDS
