@@ -28,6 +28,14 @@ constexpr int kMovingGroup = 2;
 constexpr float kRayReach = 1e5f;
 // Placement noise below this does not rebuild a simulated body's shape.
 constexpr float kPartTolerance = 1e-5f;
+// A frame's part tree is rebuilt balanced after this many parts joined it. Bullet inserts
+// each part next to its nearest one, so a line that grows at one end becomes a chain as deep
+// as it is long, and every move or ray cast inside it walks the chain.
+constexpr int kRebalanceAfterJoins = 128;
+// Below this many leaves the rebuild pairs parts by search (cubic); above, it splits by axis.
+constexpr int kRebalancePairingBelow = 8;
+// How much larger than a moving part its box in the part tree is (metres on each side).
+constexpr btScalar kPartMargin = 0.25f;
 
 btVector3 toBt(const Vec3& v) {
     return {v.x, v.y, v.z};
@@ -123,6 +131,15 @@ struct FrameShape final : btCompoundShape {
         m_localAabbMin.setMin(low);
         m_localAabbMax.setMax(high);
     }
+    // Places a part. Its box in the part tree is kept a margin larger than the part, so a
+    // part that bobs or spins in place (a coin) leaves the tree alone most frames.
+    void placePart(int index, const btTransform& t, btVector3& low, btVector3& high) {
+        btCompoundShapeChild& child = m_children[index];
+        child.m_transform = t;
+        child.m_childShape->getAabb(t, low, high);
+        btDbvtVolume box = btDbvtVolume::FromMM(low, high);
+        m_dynamicAabbTree->update(child.m_node, box, kPartMargin);
+    }
 };
 
 // The static colliders of one kind (solid or trigger) under one top-level object, as one
@@ -134,6 +151,7 @@ struct FrameProxy final : Proxy {
     std::unique_ptr<FrameShape> shape;
     std::unique_ptr<btRigidBody> object;
     int removedSinceRefit = 0;
+    int joinedSinceBalance = 0;
     bool boundsChanged = false;  // the Bullet object's box needs updating at the end of a sync
 
     int partCount() const override { return int(parts.size()); }
@@ -573,6 +591,11 @@ void PhysicsWorld::Impl::sync() {
     }
     for (FrameProxy* p : changedFrames) {
         p->boundsChanged = false;
+        if (p->shape && p->joinedSinceBalance >= kRebalanceAfterJoins) {
+            // The parts' leaves stay, so the compound's children keep pointing at them.
+            p->shape->getDynamicAabbTree()->optimizeTopDown(kRebalancePairingBelow);
+            p->joinedSinceBalance = 0;
+        }
         if (p->object) dynamics.updateSingleAabb(p->object.get());
     }
     changedFrames.clear();
@@ -764,6 +787,7 @@ void PhysicsWorld::Impl::addToFrame(ColliderEntry& e) {
     e.simulated = false;
     p.shape->addChildShape(toBt(e.geometry.position(), e.geometry.rotation()), e.btShape.get());
     p.parts.push_back(&e);
+    ++p.joinedSinceBalance;
     markFrameChanged(p);
 }
 
@@ -790,6 +814,7 @@ void PhysicsWorld::Impl::removeFromFrame(ColliderEntry& e) {
     p.object.reset();
     p.shape.reset();
     p.removedSinceRefit = 0;
+    p.joinedSinceBalance = 0;
     if (p.boundsChanged) {
         std::erase(changedFrames, &p);
         p.boundsChanged = false;
@@ -847,9 +872,8 @@ void PhysicsWorld::Impl::place(ColliderEntry& e) {
     const btTransform t = toBt(e.geometry.position(), e.geometry.rotation());
     if (e.frame) {
         FrameProxy& p = *e.frame;
-        p.shape->updateChildTransform(e.framePart, t, false);
         btVector3 low, high;
-        e.btShape->getAabb(t, low, high);
+        p.shape->placePart(e.framePart, t, low, high);
         p.shape->grow(low, high);
         markFrameChanged(p);
         return;

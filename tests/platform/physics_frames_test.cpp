@@ -207,3 +207,44 @@ TEST(PhysicsFrames, AColliderMovedToAnotherHolderOutlivesItsOldOne) {
     EXPECT_EQ(under->object.get(), line.branches[1]);
     EXPECT_NEAR(under->distance, 10 - 1.5f, 1e-4f);
 }
+
+// A line that grows at its far end and loses segments at its near end, as in play, with
+// parts that move a little (a coin bobbing) and a lot: every part is hit where it is now and
+// nowhere else, however its frame's part tree was rebuilt on the way.
+TEST(PhysicsFrames, ALineGrownAtOneEndIsHitWhereEveryPartIsNow) {
+    World w;
+    Line line = makeLine(w, 1);
+    w.runFrames(2);
+    line.holder->rotate({360, 0, 0});  // the frame exists from here on; the line is upright
+    std::vector<Object*> branches = line.branches;
+    for (int i = 1; i < 400; ++i) {
+        Object& segment = w.create("segment " + std::to_string(i), line.holder);
+        segment.setLocalPosition({float(2 * i + 2), 0, 0});
+        Object& branch = w.create("branch " + std::to_string(i), &segment);
+        branch.setLocalPosition({0, 1, 0});
+        branch.add<BoxCollider>(Vec3(0.5f, 1, 0.5f));
+        branches.push_back(&branch);
+        if (i >= 100) {  // the near end goes as the far end grows
+            w.destroy(*branches[std::size_t(i - 100)]->parent());
+            branches[std::size_t(i - 100)] = nullptr;
+        }
+        w.frame();
+    }
+    // Nudged by less than its box is wide (the bob of a coin), and moved far away.
+    Object* nudged = branches[350];
+    nudged->setLocalPosition({0.2f, 1, 0});
+    Object* moved = branches[360];
+    moved->setLocalPosition({0, 1, 8});
+    for (std::size_t i = 300; i < branches.size(); ++i) {
+        SCOPED_TRACE(i);
+        const float x = float(2 * i + 2);
+        EXPECT_EQ(hitFromAbove(w, x), branches[i] == moved ? nullptr : branches[i]);
+    }
+    EXPECT_EQ(hitFromAbove(w, 2 * 350 + 2 - 0.2f), nullptr);  // where the nudged one was
+    EXPECT_EQ(hitFromAbove(w, 2 * 350 + 2 + 0.4f), nudged);
+    const auto hit = w.physics().raycast({2 * 360 + 2, 10, 8}, {0, -1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object.get(), moved);
+    EXPECT_EQ(hitFromAbove(w, 2 * 250 + 2), nullptr);  // gone with the near end
+    EXPECT_EQ(w.physics().colliderCount(), 100u);
+}
