@@ -110,9 +110,12 @@ std::size_t Object::siblingIndex() const {
 void Object::markTransformDirty(bool rootMovedAsOne) {
     worldDirty_ = true;
     ++transformVersion_;
-    if (!moveReported_ && (transformWatchers_ > 0 || (relativeWatchers_ > 0 && !rootMovedAsOne))) {
-        moveReported_ = true;
-        world_->movedObjects_.push_back(handle_);
+    for (std::size_t who = 0; who < kMoveWatchKinds; ++who) {
+        Watchers& w = watchers_[who];
+        if (!w.reported && (w.absolute > 0 || (w.relative > 0 && !rootMovedAsOne))) {
+            w.reported = true;
+            world_->movedObjects_[who].push_back(handle_);
+        }
     }
     for (auto& ch : children_) ch->markTransformDirty(rootMovedAsOne);
 }
@@ -121,13 +124,18 @@ std::uint64_t Object::transformVersion() const {
     return transformVersion_;
 }
 
-void Object::updateWorldMatrix() const {
+Mat4 Object::localMatrix() const {
     // Translation * rotation * scale, written out: the same numbers without two products.
     Mat4 local = glm::mat4_cast(localRotation_);
     local[0] *= localScale_.x;
     local[1] *= localScale_.y;
     local[2] *= localScale_.z;
     local[3] = Vec4(localPosition_, 1.0f);
+    return local;
+}
+
+void Object::updateWorldMatrix() const {
+    const Mat4 local = localMatrix();
     world_matrix_ = parent_ ? parent_->localToWorld() * local : local;
     worldDirty_ = false;
 }
@@ -135,6 +143,12 @@ void Object::updateWorldMatrix() const {
 const Mat4& Object::localToWorld() const {
     if (worldDirty_) updateWorldMatrix();
     return world_matrix_;
+}
+
+Mat4 Object::relativeToRoot() const {
+    Mat4 m(1.0f);
+    for (const Object* o = this; o->parent_; o = o->parent_) m = o->localMatrix() * m;
+    return m;
 }
 
 Mat4 Object::worldToLocal() const {

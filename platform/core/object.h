@@ -1,6 +1,8 @@
 #pragma once
 // A scene object: name, tag, own active flag, parent and ordered children, a transform and
 // its components. Objects are made and destroyed through the World.
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -16,6 +18,10 @@ namespace tl {
 class World;
 
 enum class Residence { Scene, Persistent, Template };
+
+// The engine services that keep copies of placements, each hearing of moves apart.
+enum class MoveWatch : std::uint8_t { Physics = 0, Graphics = 1 };
+constexpr std::size_t kMoveWatchKinds = 2;
 
 class Object {
   public:
@@ -102,14 +108,21 @@ class Object {
     // to the World once, until the World's list of moved objects is next taken. A relative
     // watcher keeps the placement relative to the top of the hierarchy (root()): it hears of
     // every change except a move or turn of the root itself, which leaves it where it was.
-    void addTransformWatcher() { ++transformWatchers_; }
-    void removeTransformWatcher() {
-        if (transformWatchers_ > 0) --transformWatchers_;
+    // Each service (MoveWatch) has watchers and a list of moved objects of its own.
+    void addTransformWatcher(MoveWatch who = MoveWatch::Physics) {
+        ++watchers_[std::size_t(who)].absolute;
     }
-    void addRelativeTransformWatcher() { ++relativeWatchers_; }
-    void removeRelativeTransformWatcher() {
-        if (relativeWatchers_ > 0) --relativeWatchers_;
+    void removeTransformWatcher(MoveWatch who = MoveWatch::Physics) {
+        if (watchers_[std::size_t(who)].absolute > 0) --watchers_[std::size_t(who)].absolute;
     }
+    void addRelativeTransformWatcher(MoveWatch who = MoveWatch::Physics) {
+        ++watchers_[std::size_t(who)].relative;
+    }
+    void removeRelativeTransformWatcher(MoveWatch who = MoveWatch::Physics) {
+        if (watchers_[std::size_t(who)].relative > 0) --watchers_[std::size_t(who)].relative;
+    }
+    // The placement relative to the top-level object (identity on the top-level object).
+    Mat4 relativeToRoot() const;
 
     // Components.
     template <class T, class... A>
@@ -172,6 +185,7 @@ class Object {
     // rootMovedAsOne: the change is a move or turn of the top-level object, which carries the
     // whole hierarchy along without changing anything inside it.
     void markTransformDirty(bool rootMovedAsOne = false);
+    Mat4 localMatrix() const;
     void updateWorldMatrix() const;
     void refreshActiveInHierarchy();
 
@@ -195,9 +209,12 @@ class Object {
     mutable Mat4 world_matrix_{1.0f};
     mutable bool worldDirty_ = true;
     std::uint64_t transformVersion_ = 1;
-    std::uint32_t transformWatchers_ = 0;
-    std::uint32_t relativeWatchers_ = 0;
-    bool moveReported_ = false;       // in the World's list of moved objects
+    struct Watchers {
+        std::uint32_t absolute = 0;
+        std::uint32_t relative = 0;
+        bool reported = false;  // in the World's list of moved objects for this service
+    };
+    std::array<Watchers, kMoveWatchKinds> watchers_{};
     std::size_t tagSlot_ = SIZE_MAX;  // position in the World's index of this tag
 };
 

@@ -389,11 +389,13 @@ void World::runGuiHooks(Gui& gui) {
     }
 }
 
-void World::takeMovedObjects(std::vector<Handle>& out) {
+void World::takeMovedObjects(std::vector<Handle>& out, MoveWatch who) {
+    std::vector<Handle>& list = movedObjects_[std::size_t(who)];
     out.clear();
-    for (const Handle& h : movedObjects_)
-        if (auto* o = static_cast<Object*>(handles_.resolve(h))) o->moveReported_ = false;
-    std::swap(out, movedObjects_);
+    for (const Handle& h : list)
+        if (auto* o = static_cast<Object*>(handles_.resolve(h)))
+            o->watchers_[std::size_t(who)].reported = false;
+    std::swap(out, list);
 }
 
 std::size_t World::hookListSize(Hook hook) const {
@@ -624,7 +626,8 @@ void World::destroyNow(Object& object) {
     for (Object* o : all) {
         // Still watched once its own colliders have gone: the physics world keeps it as the
         // top of colliders moved out from under it.
-        if (o->transformWatchers_ > 0) physics_->objectDestroyed(*o);
+        if (o->watchers_[std::size_t(MoveWatch::Physics)].absolute > 0)
+            physics_->objectDestroyed(*o);
         unindexTag(*o);
         handles_.release(o->handle_);
     }

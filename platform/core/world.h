@@ -205,7 +205,7 @@ class World {
     const HandleTable& handles() const { return handles_; }
     // Watched objects (Object::addTransformWatcher) whose placement changed since the last
     // call, into a list the caller keeps; the World's list starts again empty.
-    void takeMovedObjects(std::vector<Handle>& out);
+    void takeMovedObjects(std::vector<Handle>& out, MoveWatch who = MoveWatch::Physics);
 
     // The immediate-mode GUI pass: onGui of every live, enabled component on an active object.
     void runGuiHooks(Gui& gui);
@@ -302,7 +302,7 @@ class World {
     std::unordered_map<std::type_index, std::uint8_t> missingHooksOf_;  // by component class
     std::unordered_map<std::string, std::vector<Object*>> tagIndex_;
     std::vector<Handle> pendingStart_;
-    std::vector<Handle> movedObjects_;
+    std::array<std::vector<Handle>, kMoveWatchKinds> movedObjects_;
     std::vector<Handle> pendingDestroyObjects_;
     std::vector<Handle> pendingDestroyComponents_;
     struct DelayedDestroy {

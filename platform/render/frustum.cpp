@@ -25,6 +25,18 @@ bool Frustum::intersects(const Bounds& box) const {
     return true;
 }
 
+bool Frustum::holds(const Bounds& box) const {
+    if (box.empty()) return false;
+    for (const Vec4& p : planes_) {
+        // The corner least far along the plane normal; if that is inside, all are.
+        const Vec3 n(p);
+        const Vec3 near(n.x >= 0 ? box.min().x : box.max().x, n.y >= 0 ? box.min().y : box.max().y,
+                        n.z >= 0 ? box.min().z : box.max().z);
+        if (glm::dot(n, near) + p.w < 0) return false;
+    }
+    return true;
+}
+
 bool Frustum::contains(const Vec3& point) const {
     for (const Vec4& p : planes_)
         if (glm::dot(Vec3(p), point) + p.w < 0) return false;

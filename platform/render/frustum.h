@@ -17,6 +17,8 @@ class Frustum {
     // volume (a box just outside a corner may count as inside), which is fine for culling.
     bool intersects(const Bounds& box) const;
     bool contains(const Vec3& point) const;
+    // True when the whole box is inside (a box that is not may still intersect).
+    bool holds(const Bounds& box) const;
 
   private:
     // Each plane as (normal, d) with normal pointing inwards: inside when dot(n, p) + d >= 0.

@@ -28,7 +28,8 @@ void removeItem(std::vector<T*>& list, T& item) {
 }
 }  // namespace
 
-Graphics::Graphics(World& world, int width, int height) : world_(world), screen_(width, height) {}
+Graphics::Graphics(World& world, int width, int height)
+    : world_(world), screen_(width, height), index_(world) {}
 
 Graphics::~Graphics() = default;
 
@@ -61,10 +62,23 @@ void Graphics::removeCamera(Camera& c) {
     removeItem(cameras_, c);
 }
 void Graphics::addRenderer(Renderer& r) {
-    addOnce(renderers_, r);
+    if (std::find(renderers_.begin(), renderers_.end(), &r) != renderers_.end()) return;
+    renderers_.push_back(&r);
+    r.enableOrder_ = ++enableCount_;
+    index_.add(r);
 }
 void Graphics::removeRenderer(Renderer& r) {
     removeItem(renderers_, r);
+    index_.remove(r);
+    // Out of the lists of what was seen, so that nothing there points at it once it is gone.
+    if (r.visible_ || r.seenPass_ == visibilityPass_) {
+        std::erase(seen_, &r);
+        std::erase(seenNow_, &r);
+    }
+    r.seenPass_ = 0;
+}
+void Graphics::meshChanged(Renderer& r) {
+    index_.refresh(r);
 }
 void Graphics::addParticleEffect(ParticleEffect& e) {
     addOnce(particleEffects_, e);
@@ -87,12 +101,21 @@ std::vector<Camera*> Graphics::camerasInDrawOrder() const {
 }
 
 std::vector<Renderer*> Graphics::renderersSeenBy(const Camera& camera) const {
-    const Frustum frustum = camera.frustum();
     std::vector<Renderer*> out;
-    for (Renderer* r : renderers_)
-        if (camera.seesLayer(r->object().layer()) && frustum.intersects(r->worldBounds()))
-            out.push_back(r);
+    collectRenderersSeenBy(camera, out);
     return out;
+}
+
+void Graphics::collectRenderersSeenBy(const Camera& camera, std::vector<Renderer*>& out) const {
+    out.clear();
+    const Frustum frustum = camera.frustum();
+    index_.query(frustum, [&](Renderer& r) {
+        if (camera.seesLayer(r.object().layer()) && frustum.intersects(r.worldBounds()))
+            out.push_back(&r);
+    });
+    std::sort(out.begin(), out.end(), [](const Renderer* a, const Renderer* b) {
+        return a->enableOrder_ < b->enableOrder_;
+    });
 }
 
 void Graphics::tellVisibility(Object& object, bool visible) {
@@ -123,45 +146,43 @@ void Graphics::updateVisibility() {
         const Mat4 vp = c->viewProjectionMatrix();
         views.push_back({c, vp, c->cullingMask(), Frustum(vp)});
     }
-    // With every camera where it was, only renderers that moved (or changed mesh or layer)
-    // can have come into or left the view.
-    const bool sameViews = std::equal(views.begin(), views.end(), lastViews_.begin(),
-                                      lastViews_.end(), [](const View& a, const View& b) {
-                                          return a.camera == b.camera &&
-                                                 a.viewProjection == b.viewProjection &&
-                                                 a.cullingMask == b.cullingMask;
-                                      });
+    index_.update();
 
-    // Hooks may enable, disable or destroy renderers while we go. The scratch lists keep
-    // their capacity, so a frame allocates nothing here.
-    std::vector<Ref<Renderer>>& pass = visibilityPass_;
-    pass.assign(renderers_.begin(), renderers_.end());
-    for (const Ref<Renderer>& ref : pass) {
+    // What the cameras see now, from the few renderers near each view. The scratch lists
+    // keep their capacity, so a frame allocates nothing here.
+    const std::uint64_t pass = ++visibilityPass_;
+    seenNow_.clear();
+    for (const View& v : views) {
+        index_.query(v.frustum, [&](Renderer& r) {
+            if (r.seenPass_ == pass || !v.camera->seesLayer(r.object().layer()) ||
+                !v.frustum.intersects(r.worldBounds()))
+                return;
+            r.seenPass_ = pass;
+            seenNow_.push_back(&r);
+        });
+    }
+    // What changed: newly seen, and seen last time but not now; told in the order the
+    // renderers were enabled.
+    std::vector<Ref<Renderer>>& changes = visibilityChanges_;
+    changes.clear();
+    for (Renderer* r : seenNow_)
+        if (!r->visible_) changes.emplace_back(r);
+    for (Renderer* r : seen_)
+        if (r->seenPass_ != pass) changes.emplace_back(r);
+    std::sort(changes.begin(), changes.end(), [](const Ref<Renderer>& a, const Ref<Renderer>& b) {
+        return a.get()->enableOrder_ < b.get()->enableOrder_;
+    });
+    seen_.swap(seenNow_);
+    seenNow_.clear();
+    // Hooks may enable, disable or destroy renderers while we go.
+    for (const Ref<Renderer>& ref : changes) {
         Renderer* r = ref.get();
         if (!r || !r->isActiveAndEnabled()) continue;
-        const std::uint64_t transform = r->object().transformVersion();
-        const std::uint64_t mesh = r->mesh() ? r->mesh()->version() : 0;
-        const int layer = r->object().layer();
-        if (sameViews && r->judged_ && r->judgedTransform_ == transform && r->judgedMesh_ == mesh &&
-            r->judgedLayer_ == layer)
-            continue;
-        const Bounds box = r->worldBounds();
-        bool seen = false;
-        for (const View& v : views) {
-            if (v.camera->seesLayer(layer) && v.frustum.intersects(box)) {
-                seen = true;
-                break;
-            }
-        }
-        r->judged_ = true;
-        r->judgedTransform_ = transform;
-        r->judgedMesh_ = mesh;
-        r->judgedLayer_ = layer;
+        const bool seen = r->seenPass_ == pass;
         if (seen == r->visible_) continue;
         r->visible_ = seen;
         tellVisibility(r->object(), seen);
     }
-    lastViews_.swap(views);
 }
 
 void Graphics::drawLine(const Vec3& from, const Vec3& to, const Color& color) {

@@ -13,6 +13,7 @@
 #include "platform/render/picture.h"
 #include "platform/render/render_backend.h"
 #include "platform/render/screen.h"
+#include "platform/render/visibility_index.h"
 
 namespace tl {
 
@@ -77,8 +78,12 @@ class Graphics {
     const std::vector<ParticleEffect*>& particleEffects() const { return particleEffects_; }
     // Cameras by increasing depth (equal depths in the order enabled).
     std::vector<Camera*> camerasInDrawOrder() const;
-    // The renderers inside this camera's view and culling mask.
+    // The renderers inside this camera's view and culling mask, in the order enabled.
     std::vector<Renderer*> renderersSeenBy(const Camera& camera) const;
+    // The same, into a list the caller keeps (a frame that asks need not allocate).
+    void collectRenderersSeenBy(const Camera& camera, std::vector<Renderer*>& out) const;
+    // Where the renderers are kept for the cameras' queries.
+    const VisibilityIndex& visibilityIndex() const { return index_; }
 
   private:
     std::vector<DebugLine> pendingLines_, shownLines_;
@@ -91,6 +96,7 @@ class Graphics {
     void removeCamera(Camera& c);
     void addRenderer(Renderer& r);
     void removeRenderer(Renderer& r);
+    void meshChanged(Renderer& r);
     void addParticleEffect(ParticleEffect& e);
     void removeParticleEffect(ParticleEffect& e);
     // Calls the visibility hook on every component of the object.
@@ -110,9 +116,14 @@ class Graphics {
         std::uint32_t cullingMask;
         Frustum frustum;
     };
-    std::vector<View> visibilityViews_, lastViews_;
-    std::vector<Ref<Renderer>> visibilityPass_;
-    std::vector<Ref<Component>> visibilityHooks_;  // scratch of tellVisibility
+    std::vector<View> visibilityViews_;
+    VisibilityIndex index_;
+    std::uint64_t visibilityPass_ = 0;
+    std::uint64_t enableCount_ = 0;
+    std::vector<Renderer*> seen_;                   // seen by the last pass, then by this one
+    std::vector<Renderer*> seenNow_;                // scratch of updateVisibility
+    std::vector<Ref<Renderer>> visibilityChanges_;  // scratch of updateVisibility
+    std::vector<Ref<Component>> visibilityHooks_;   // scratch of tellVisibility
     std::vector<ParticleEffect*> particleEffects_;
 };
 

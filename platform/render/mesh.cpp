@@ -13,6 +13,7 @@ namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
 std::atomic<std::uint64_t> g_nextMeshVersion{1};
+std::atomic<std::uint64_t> g_meshReshapes{0};
 
 bool finite(const Vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -146,7 +147,12 @@ void Mesh::setData(MeshData data) {
     bounds_ = Bounds();
     for (const Vec3& p : data.positions) bounds_.encapsulate(p);
     data_ = std::move(data);
+    if (version_ != 0) ++g_meshReshapes;
     version_ = g_nextMeshVersion++;
+}
+
+std::uint64_t Mesh::reshapes() {
+    return g_meshReshapes.load();
 }
 
 std::shared_ptr<Mesh> Mesh::box(const Vec3& sizeIn) {

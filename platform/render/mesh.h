@@ -52,6 +52,9 @@ class Mesh {
     // Changes with every setData and differs between meshes, so caches of derived data
     // can tell when to rebuild.
     std::uint64_t version() const { return version_; }
+    // How many times, in this process, a mesh that had data was given new data: caches that
+    // keep boxes of many meshes look again when this changes.
+    static std::uint64_t reshapes();
 
     // Factories, centred on the origin.
     static std::shared_ptr<Mesh> box(const Vec3& size = {1, 1, 1});

@@ -15,6 +15,11 @@ Renderer::Renderer(const Renderer& other)
       material_(other.material_),
       castsShadow_(other.castsShadow_) {}
 
+void Renderer::setMesh(std::shared_ptr<Mesh> mesh) {
+    mesh_ = std::move(mesh);
+    if (indexSlot_ != SIZE_MAX) world().graphics().meshChanged(*this);
+}
+
 void Renderer::setSharedMaterial(std::shared_ptr<Material> material) {
     material_ = std::move(material);
     ownMaterial_ = false;
@@ -46,7 +51,6 @@ Bounds Renderer::worldBounds() const {
 }
 
 void Renderer::onEnable() {
-    judged_ = false;
     world().graphics().addRenderer(*this);
 }
 

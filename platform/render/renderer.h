@@ -1,6 +1,7 @@
 #pragma once
 // Draws a mesh with a material at its object's placement. Becoming visible or invisible to
 // the cameras is reported to every component of the object (onBecameVisible/Invisible).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -11,7 +12,7 @@
 
 namespace tl {
 
-class Renderer : public ComponentOf<Renderer> {
+class Renderer final : public ComponentOf<Renderer> {
   public:
     Renderer() = default;
     Renderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material);
@@ -19,10 +20,7 @@ class Renderer : public ComponentOf<Renderer> {
     Renderer(const Renderer& other);
 
     const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
-    void setMesh(std::shared_ptr<Mesh> mesh) {
-        mesh_ = std::move(mesh);
-        judged_ = false;
-    }
+    void setMesh(std::shared_ptr<Mesh> mesh);
 
     // The material as set, possibly shared with other renderers.
     const std::shared_ptr<Material>& sharedMaterial() const { return material_; }
@@ -47,6 +45,7 @@ class Renderer : public ComponentOf<Renderer> {
 
   private:
     friend class Graphics;
+    friend class VisibilityIndex;
 
     std::shared_ptr<Mesh> mesh_;
     std::shared_ptr<Material> material_;
@@ -54,12 +53,15 @@ class Renderer : public ComponentOf<Renderer> {
     bool castsShadow_ = false;
     bool visible_ = false;
 
-    // What the last visibility pass judged: unchanged cameras and these unchanged, the
-    // answer stands without a test.
-    bool judged_ = false;
-    std::uint64_t judgedTransform_ = 0;
-    std::uint64_t judgedMesh_ = 0;
-    int judgedLayer_ = 0;
+    // Kept by the visibility index: the tree this renderer is in, its leaf there, and its
+    // place in the index's list.
+    void* indexTree_ = nullptr;
+    int indexLeaf_ = -1;
+    std::size_t indexSlot_ = SIZE_MAX;
+    // When it was last enabled (visibility is told in that order) and the last visibility
+    // pass that saw it.
+    std::uint64_t enableOrder_ = 0;
+    std::uint64_t seenPass_ = 0;
 
     mutable Bounds cachedBounds_;
     mutable std::uint64_t cachedTransform_ = 0;

@@ -168,6 +168,7 @@ struct GlRenderBackend::State {
     std::vector<std::pair<BatchKey, Batch*>> drawOrder;
     std::vector<float> shadows, particles, upload;
     std::vector<const Renderer*> casters;
+    std::vector<Renderer*> seen;  // scratch of drawCamera
     std::unique_ptr<UiPainter> painter;
     long long frame = 0;
     int drawCalls = 0;
@@ -496,7 +497,7 @@ void GlRenderBackend::State::drawCamera(const Camera& camera, const Graphics& gr
         glm::perspective(glm::radians(camera.fieldOfView()), float(w) / float(h), camera.nearClip(),
                          camera.farClip());
     const Mat4 viewProjection = projection * camera.viewMatrix();
-    const std::vector<Renderer*> seen = graphics.renderersSeenBy(camera);
+    graphics.collectRenderersSeenBy(camera, seen);
     SkyColours sky{bg, bg};
     for (const Renderer* r : seen) {
         const Material* m = r->sharedMaterial().get();

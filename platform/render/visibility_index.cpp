@@ -1,0 +1,118 @@
+#include "platform/render/visibility_index.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderer.h"
+
+namespace tl {
+
+namespace {
+// The renderer's mesh box in the space of its top-level object; empty without a mesh.
+Bounds boxInRootSpace(const Renderer& r) {
+    if (!r.mesh()) return {};
+    return r.mesh()->bounds().transformed(r.object().relativeToRoot());
+}
+}  // namespace
+
+VisibilityIndex::VisibilityIndex(World& world) : world_(world), reshapesSeen_(Mesh::reshapes()) {}
+
+VisibilityIndex::~VisibilityIndex() = default;
+
+const Mat4& VisibilityIndex::rootPlacement(const RootTree& tree) {
+    return tree.root->localToWorld();
+}
+
+int VisibilityIndex::heightUnder(const Object& root) const {
+    const auto it = treeOf_.find(&root);
+    return it == treeOf_.end() ? 0 : it->second->boxes.height();
+}
+
+VisibilityIndex::RootTree& VisibilityIndex::treeFor(const Object& root) {
+    RootTree*& slot = treeOf_[&root];
+    if (!slot) {
+        trees_.push_back(std::make_unique<RootTree>());
+        slot = trees_.back().get();
+        slot->root = &root;
+    }
+    return *slot;
+}
+
+void VisibilityIndex::add(Renderer& r) {
+    if (r.indexSlot_ != SIZE_MAX) return;
+    r.indexSlot_ = indexed_.size();
+    indexed_.push_back(&r);
+    // Moves inside the hierarchy are told; the top-level object's own are read when queried.
+    r.object().addRelativeTransformWatcher(MoveWatch::Graphics);
+    place(r);
+}
+
+void VisibilityIndex::remove(Renderer& r) {
+    if (r.indexSlot_ == SIZE_MAX) return;
+    takeOut(r);
+    Renderer* last = indexed_.back();
+    indexed_[r.indexSlot_] = last;
+    last->indexSlot_ = r.indexSlot_;
+    indexed_.pop_back();
+    r.indexSlot_ = SIZE_MAX;
+    r.object().removeRelativeTransformWatcher(MoveWatch::Graphics);
+}
+
+void VisibilityIndex::refresh(Renderer& r) {
+    if (r.indexSlot_ != SIZE_MAX) place(r);
+}
+
+void VisibilityIndex::takeOut(Renderer& r) {
+    if (!r.indexTree_) return;
+    auto* tree = static_cast<RootTree*>(r.indexTree_);
+    tree->boxes.remove(r.indexLeaf_);
+    r.indexTree_ = nullptr;
+    r.indexLeaf_ = BoxTree::kNone;
+    if (!tree->boxes.empty()) return;
+    // The last renderer under that top-level object went: so does its tree.
+    treeOf_.erase(tree->root);
+    std::erase_if(trees_, [&](const std::unique_ptr<RootTree>& t) { return t.get() == tree; });
+}
+
+void VisibilityIndex::place(Renderer& r) {
+    const Bounds box = boxInRootSpace(r);
+    const Object& root = r.object().root();
+    auto* tree = static_cast<RootTree*>(r.indexTree_);
+    if (tree && (tree->root != &root || box.empty())) {
+        takeOut(r);
+        tree = nullptr;
+    }
+    if (box.empty()) return;  // nothing to see until it has a mesh with vertices
+    if (tree) {
+        tree->boxes.move(r.indexLeaf_, box);
+        return;
+    }
+    RootTree& home = treeFor(root);
+    r.indexTree_ = &home;
+    r.indexLeaf_ = home.boxes.insert(box, &r);
+}
+
+void VisibilityIndex::update() {
+    world_.takeMovedObjects(moved_, MoveWatch::Graphics);
+    if (const std::uint64_t reshapes = Mesh::reshapes(); reshapes != reshapesSeen_) {
+        // Some mesh got new data in place: any renderer may draw it.
+        reshapesSeen_ = reshapes;
+        for (Renderer* r : indexed_) place(*r);
+        return;
+    }
+    for (const Handle& h : moved_) {
+        auto* o = static_cast<Object*>(world_.handles().resolve(h));
+        if (!o) continue;
+        for (const auto& c : o->components()) {
+            // Renderer is final: its type is found without a cast's walk of the class tree.
+            if (typeid(*c) != typeid(Renderer)) continue;
+            auto& r = static_cast<Renderer&>(*c);
+            if (r.indexSlot_ != SIZE_MAX) place(r);
+        }
+    }
+}
+
+}  // namespace tl
