@@ -33,9 +33,10 @@ class BoxTree {
     // What a query's test says of a kept box: nothing under it counts, some may, or all do.
     enum class Reach { None, Some, All };
 
-    // Calls visit(item) for every leaf whose kept box the test reaches; a branch the test
-    // does not reach is skipped whole, and every leaf under one it reaches all of is visited
-    // without more tests. visit must not change the tree.
+    // Calls visit(item, all) for every leaf whose kept box the test reaches (all: the test
+    // reached all of it); a branch the test does not reach is skipped whole, and every leaf
+    // under one it reaches all of is visited without more tests. visit must not change the
+    // tree.
     template <class Test, class Visit>
     void query(Test&& test, Visit&& visit) const {
         if (root_ == kNone) return;
@@ -53,7 +54,7 @@ class BoxTree {
                 all = reach == Reach::All;
             }
             if (n.left == kNone) {
-                visit(n.item);
+                visit(n.item, all != 0);
             } else {
                 stack.push_back(n.right * 2 + all);
                 stack.push_back(n.left * 2 + all);

@@ -109,8 +109,8 @@ std::vector<Renderer*> Graphics::renderersSeenBy(const Camera& camera) const {
 void Graphics::collectRenderersSeenBy(const Camera& camera, std::vector<Renderer*>& out) const {
     out.clear();
     const Frustum frustum = camera.frustum();
-    index_.query(frustum, [&](Renderer& r) {
-        if (camera.seesLayer(r.object().layer()) && frustum.intersects(r.worldBounds()))
+    index_.query(frustum, [&](Renderer& r, bool inside) {
+        if (camera.seesLayer(r.object().layer()) && (inside || frustum.intersects(r.worldBounds())))
             out.push_back(&r);
     });
     std::sort(out.begin(), out.end(), [](const Renderer* a, const Renderer* b) {
@@ -153,9 +153,9 @@ void Graphics::updateVisibility() {
     const std::uint64_t pass = ++visibilityPass_;
     seenNow_.clear();
     for (const View& v : views) {
-        index_.query(v.frustum, [&](Renderer& r) {
+        index_.query(v.frustum, [&](Renderer& r, bool inside) {
             if (r.seenPass_ == pass || !v.camera->seesLayer(r.object().layer()) ||
-                !v.frustum.intersects(r.worldBounds()))
+                (!inside && !v.frustum.intersects(r.worldBounds())))
                 return;
             r.seenPass_ = pass;
             seenNow_.push_back(&r);

@@ -33,8 +33,9 @@ class VisibilityIndex {
     // Takes in the moves reported since the last call (and meshes given new data).
     void update();
 
-    // Calls visit(Renderer&) for every indexed renderer whose box may touch the frustum: all
-    // of those whose world bounds do, and a few more near them.
+    // Calls visit(Renderer&, bool inside) for every indexed renderer whose box may touch the
+    // frustum: all of those whose world bounds do, and a few more near them. inside: its world
+    // bounds are certainly inside the frustum, no need to test them.
     template <class Visit>
     void query(const Frustum& frustum, Visit&& visit) const {
         for (const auto& tree : trees_) {
@@ -45,7 +46,7 @@ class VisibilityIndex {
                     if (!frustum.intersects(box)) return BoxTree::Reach::None;
                     return frustum.holds(box) ? BoxTree::Reach::All : BoxTree::Reach::Some;
                 },
-                [&](void* item) { visit(*static_cast<Renderer*>(item)); });
+                [&](void* item, bool inside) { visit(*static_cast<Renderer*>(item), inside); });
         }
     }
 

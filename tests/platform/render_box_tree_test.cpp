@@ -26,7 +26,7 @@ std::set<int> found(const BoxTree& tree, const Bounds& probe) {
             return Bounds::fromMinMax(min, max).intersects(probe) ? BoxTree::Reach::Some
                                                                   : BoxTree::Reach::None;
         },
-        [&](void* item) { out.insert(int(reinterpret_cast<std::intptr_t>(item))); });
+        [&](void* item, bool) { out.insert(int(reinterpret_cast<std::intptr_t>(item))); });
     return out;
 }
 
@@ -114,7 +114,10 @@ TEST(BoxTree, ABranchReachedWholeIsVisitedWithoutMoreTests) {
             ++tests;
             return BoxTree::Reach::All;
         },
-        [&](void*) { ++visits; });
+        [&](void*, bool all) {
+            EXPECT_TRUE(all);
+            ++visits;
+        });
     EXPECT_EQ(tests, 1);
     EXPECT_EQ(visits, 64);
 }

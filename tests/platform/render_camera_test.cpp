@@ -117,22 +117,27 @@ TEST(CameraFrustum, BoxesInsideStraddlingAndOutside) {
         Vec3 center;
         Vec3 size;
         bool seen;
+        bool whole;  // held whole by the frustum
     };
     const Case cases[] = {
-        {"ahead", {0, 0, 10}, {1, 1, 1}, true},
-        {"behind", {0, 0, -10}, {1, 1, 1}, false},
-        {"around the camera", {0, 0, 0}, {2, 2, 2}, true},
-        {"beyond the far plane", {0, 0, 150}, {1, 1, 1}, false},
-        {"straddling the far plane", {0, 0, 100}, {1, 1, 4}, true},
-        {"far to the right", {50, 0, 10}, {1, 1, 1}, false},
-        {"half in at the left edge", {-10.2f, 0, 10}, {4, 1, 1}, true},
-        {"above", {0, 30, 10}, {1, 1, 1}, false},
+        {"ahead", {0, 0, 10}, {1, 1, 1}, true, true},
+        {"behind", {0, 0, -10}, {1, 1, 1}, false, false},
+        {"around the camera", {0, 0, 0}, {2, 2, 2}, true, false},
+        {"beyond the far plane", {0, 0, 150}, {1, 1, 1}, false, false},
+        {"straddling the far plane", {0, 0, 100}, {1, 1, 4}, true, false},
+        {"just before the far plane", {0, 0, 99}, {1, 1, 1}, true, true},
+        {"far to the right", {50, 0, 10}, {1, 1, 1}, false, false},
+        {"half in at the left edge", {-10.2f, 0, 10}, {4, 1, 1}, true, false},
+        {"above", {0, 30, 10}, {1, 1, 1}, false, false},
     };
+    const Frustum frustum = cam.frustum();
     for (const Case& c : cases) {
-        EXPECT_EQ(cam.intersectsFrustum(Bounds::fromCenterSize(c.center, c.size)), c.seen)
-            << c.what;
+        const Bounds box = Bounds::fromCenterSize(c.center, c.size);
+        EXPECT_EQ(cam.intersectsFrustum(box), c.seen) << c.what;
+        EXPECT_EQ(frustum.holds(box), c.whole) << c.what;
     }
     EXPECT_FALSE(cam.intersectsFrustum(Bounds()));
+    EXPECT_FALSE(frustum.holds(Bounds()));
 }
 
 TEST(CameraSettings, OutOfRangeValuesAreRefusedWithAWarning) {

@@ -123,7 +123,7 @@ TEST(VisibilityIndex, ALongLineIsLookedAtNearTheViewOnly) {
     const VisibilityIndex& index = w.graphics().visibilityIndex();
     EXPECT_LE(index.heightUnder(*line.holder), 2 * 11 + 1);  // 2000 leaves: 11 levels at best
     int looked = 0;
-    index.query(camera.frustum(), [&](Renderer&) { ++looked; });
+    index.query(camera.frustum(), [&](Renderer&, bool) { ++looked; });
     int inView = 0;
     for (const Object* b : line.branches) inView += seen(*b) ? 1 : 0;
     EXPECT_EQ(inView, 13);  // z = 5, 7, ..., 29
