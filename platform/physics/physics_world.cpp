@@ -31,7 +31,9 @@ constexpr float kPartTolerance = 1e-5f;
 // A frame's part tree is rebuilt balanced after this many parts joined it. Bullet inserts
 // each part next to its nearest one, so a line that grows at one end becomes a chain as deep
 // as it is long, and every move or ray cast inside it walks the chain.
-constexpr int kRebalanceAfterJoins = 128;
+constexpr int kRebalanceAfterJoins = 32;
+// The most parts one Bullet object of a frame holds.
+constexpr std::size_t kPartsPerChunk = 64;
 // Below this many leaves the rebuild pairs parts by search (cubic); above, it splits by axis.
 constexpr int kRebalancePairingBelow = 8;
 // How much larger than a moving part its box in the part tree is (metres on each side).
@@ -142,9 +144,12 @@ struct FrameShape final : btCompoundShape {
     }
 };
 
-// The static colliders of one kind (solid or trigger) under one top-level object, as one
-// Bullet object placed where that object is: the whole hierarchy moving or turning as one
-// moves one Bullet object, and the parts stay where they are in its space.
+// Static colliders of one kind (solid or trigger) under one top-level object, as one Bullet
+// object placed where that object is: the whole hierarchy moving or turning as one moves a
+// few Bullet objects, and the parts stay where they are in its space. A frame holds its
+// parts in chunks of at most kPartsPerChunk, in the order they joined, because Bullet's
+// contact test of a compound walks all of its children every step and starts again from
+// scratch whenever one joins or leaves.
 struct FrameProxy final : Proxy {
     const Object* root = nullptr;
     std::vector<ColliderEntry*> parts;  // in compound child order
@@ -160,12 +165,14 @@ struct FrameProxy final : Proxy {
     }
 };
 
-// A top-level object's frame: its solid and its trigger colliders.
+// A top-level object's frame: its solid and its trigger colliders, each in chunks.
 struct Frame {
+    using Chunks = std::vector<std::unique_ptr<FrameProxy>>;
     const Object* root = nullptr;
     btTransform placement = btTransform::getIdentity();
-    FrameProxy solid, trigger;
-    FrameProxy& of(bool isTrigger) { return isTrigger ? trigger : solid; }
+    Chunks solid, trigger;
+    Chunks& of(bool isTrigger) { return isTrigger ? trigger : solid; }
+    bool empty() const { return solid.empty() && trigger.empty(); }
 };
 
 struct BodyEntry final : Proxy {
@@ -738,11 +745,6 @@ Frame& PhysicsWorld::Impl::frameOf(const Object& root) {
     if (!f) {
         f = std::make_unique<Frame>();
         f->root = &root;
-        for (FrameProxy* p : {&f->solid, &f->trigger}) {
-            p->root = &root;
-            p->frame = true;
-        }
-        f->trigger.trigger = true;
         f->placement = toBt(root.position(), root.rotation());
     }
     return *f;
@@ -750,11 +752,12 @@ Frame& PhysicsWorld::Impl::frameOf(const Object& root) {
 
 void PhysicsWorld::Impl::placeFrame(Frame& f) {
     f.placement = toBt(f.root->position(), f.root->rotation());
-    for (FrameProxy* p : {&f.solid, &f.trigger}) {
-        if (!p->object) continue;
-        p->object->setWorldTransform(f.placement);
-        p->object->setInterpolationWorldTransform(f.placement);
-        markFrameChanged(*p);
+    for (Frame::Chunks* chunks : {&f.solid, &f.trigger}) {
+        for (const auto& p : *chunks) {
+            p->object->setWorldTransform(f.placement);
+            p->object->setInterpolationWorldTransform(f.placement);
+            markFrameChanged(*p);
+        }
     }
 }
 
@@ -768,8 +771,13 @@ void PhysicsWorld::Impl::addToFrame(ColliderEntry& e) {
     const Object* root = &e.collider->object();
     while (root->parent()) root = root->parent();
     Frame& f = frameOf(*root);
-    FrameProxy& p = f.of(e.trigger);
-    if (!p.object) {
+    Frame::Chunks& chunks = f.of(e.trigger);
+    if (chunks.empty() || chunks.back()->parts.size() >= kPartsPerChunk) {
+        chunks.push_back(std::make_unique<FrameProxy>());
+        FrameProxy& p = *chunks.back();
+        p.root = root;
+        p.frame = true;
+        p.trigger = e.trigger;
         p.shape = std::make_unique<FrameShape>();
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, p.shape.get());
         p.object = std::make_unique<btRigidBody>(info);
@@ -781,6 +789,7 @@ void PhysicsWorld::Impl::addToFrame(ColliderEntry& e) {
         p.object->setUserPointer(static_cast<Proxy*>(&p));
         dynamics.addRigidBody(p.object.get(), kStaticGroup, kMovingGroup);
     }
+    FrameProxy& p = *chunks.back();
     e.frame = &p;
     e.framePart = int(p.parts.size());
     e.owner = nullptr;
@@ -809,19 +818,14 @@ void PhysicsWorld::Impl::removeFromFrame(ColliderEntry& e) {
         markFrameChanged(p);
         return;
     }
-    // The last part went: so does the Bullet object, and the frame once both kinds are empty.
+    // The last part went: so does the chunk, and the frame once it has no chunks.
     dynamics.removeRigidBody(p.object.get());
-    p.object.reset();
-    p.shape.reset();
-    p.removedSinceRefit = 0;
-    p.joinedSinceBalance = 0;
-    if (p.boundsChanged) {
-        std::erase(changedFrames, &p);
-        p.boundsChanged = false;
-    }
+    if (p.boundsChanged) std::erase(changedFrames, &p);
     auto it = frames.find(p.root);
-    if (it == frames.end() || it->second->solid.object || it->second->trigger.object) return;
-    frames.erase(it);
+    if (it == frames.end()) return;
+    std::erase_if(it->second->of(p.trigger),
+                  [&](const std::unique_ptr<FrameProxy>& c) { return c.get() == &p; });
+    if (it->second->empty()) frames.erase(it);
 }
 
 void PhysicsWorld::Impl::unbuild(ColliderEntry& e, bool rebuildBody) {
