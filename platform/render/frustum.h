@@ -19,6 +19,8 @@ class Frustum {
     bool contains(const Vec3& point) const;
     // True when the whole box is inside (a box that is not may still intersect).
     bool holds(const Bounds& box) const;
+    // Each plane as (normal, d), the normal pointing inwards and of unit length.
+    const std::array<Vec4, 6>& planes() const { return planes_; }
 
   private:
     // Each plane as (normal, d) with normal pointing inwards: inside when dot(n, p) + d >= 0.

@@ -22,8 +22,21 @@ VisibilityIndex::VisibilityIndex(World& world) : world_(world), reshapesSeen_(Me
 
 VisibilityIndex::~VisibilityIndex() = default;
 
-const Mat4& VisibilityIndex::rootPlacement(const RootTree& tree) {
-    return tree.root->localToWorld();
+VisibilityIndex::LocalPlanes VisibilityIndex::planesInRootSpace(const Frustum& frustum,
+                                                                const RootTree& tree) {
+    const Mat4& m = tree.root->localToWorld();
+    LocalPlanes out;
+    for (std::size_t i = 0; i < 6; ++i) {
+        const Vec4& p = frustum.planes()[i];
+        const Vec3 n(p);
+        for (int col = 0; col < 3; ++col) {
+            const Vec3 axis(m[col]);  // where the local axis goes
+            out.normal[i][col] = glm::dot(axis, n);
+            out.spread[i][col] = glm::dot(glm::abs(axis), glm::abs(n));
+        }
+        out.offset[i] = glm::dot(Vec3(m[3]), n) + p.w;
+    }
+    return out;
 }
 
 int VisibilityIndex::heightUnder(const Object& root) const {

@@ -4,6 +4,7 @@
 // moves or turns as a whole (the trunk line) changes nothing in its tree; only renderers
 // that move inside their hierarchy, join, leave or change mesh touch a tree, and the index
 // hears of those moves from the World rather than by looking at every renderer.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -39,13 +40,9 @@ class VisibilityIndex {
     template <class Visit>
     void query(const Frustum& frustum, Visit&& visit) const {
         for (const auto& tree : trees_) {
-            const Mat4& placement = rootPlacement(*tree);
+            const LocalPlanes planes = planesInRootSpace(frustum, *tree);
             tree->boxes.query(
-                [&](const Vec3& min, const Vec3& max) {
-                    const Bounds box = Bounds::fromMinMax(min, max).transformed(placement);
-                    if (!frustum.intersects(box)) return BoxTree::Reach::None;
-                    return frustum.holds(box) ? BoxTree::Reach::All : BoxTree::Reach::Some;
-                },
+                [&](const Vec3& min, const Vec3& max) { return planes.reach(min, max); },
                 [&](void* item, bool inside) { visit(*static_cast<Renderer*>(item), inside); });
         }
     }
@@ -55,12 +52,34 @@ class VisibilityIndex {
     int heightUnder(const Object& root) const;
 
   private:
+    // The view's planes carried into a top-level object's space so that a box there is judged
+    // as its world box (the box around it once placed) would be, without placing it: a plane
+    // (n, d) meets the placed box's centre M c at n.(M c) + d and reaches |n|.(|M| e) beyond
+    // it, which is (M^T n).c + (n.t + d) and (|M|^T |n|).e.
+    struct LocalPlanes {
+        std::array<Vec3, 6> normal;
+        std::array<float, 6> offset;
+        std::array<Vec3, 6> spread;  // |M|^T |n|, what the half extents reach along n
+        BoxTree::Reach reach(const Vec3& min, const Vec3& max) const {
+            const Vec3 centre = (min + max) * 0.5f;
+            const Vec3 half = (max - min) * 0.5f;
+            bool whole = true;
+            for (std::size_t i = 0; i < 6; ++i) {
+                const float at = glm::dot(normal[i], centre) + offset[i];
+                const float reachOut = glm::dot(spread[i], half);
+                // Written so that a non-finite placement culls nothing and holds nothing whole.
+                if (at + reachOut < 0) return BoxTree::Reach::None;
+                if (!(at - reachOut >= 0)) whole = false;
+            }
+            return whole ? BoxTree::Reach::All : BoxTree::Reach::Some;
+        }
+    };
     struct RootTree {
         const Object* root = nullptr;
         BoxTree boxes;
     };
 
-    static const Mat4& rootPlacement(const RootTree& tree);
+    static LocalPlanes planesInRootSpace(const Frustum& frustum, const RootTree& tree);
     // Puts the renderer in its top-level object's tree, or moves it there or within it.
     void place(Renderer& r);
     void takeOut(Renderer& r);

@@ -144,3 +144,39 @@ TEST(VisibilityIndex, WhatACameraSeesComesInTheOrderTheRenderersWereEnabled) {
     EXPECT_EQ(order, (std::vector<Object*>{line.branches[0], line.branches[1], line.branches[3],
                                            line.branches[4], line.branches[5], line.branches[2]}));
 }
+
+// Whatever the holders' placement (turned, scaled unevenly, far away), the cameras see through
+// the index exactly what a test of every renderer's world bounds sees.
+TEST(VisibilityIndex, WhatTheIndexFindsIsWhatEveryRendererTestedAloneWouldBe) {
+    World w(WorldOptions::quiet());
+    Object& cameraObject = w.create("camera");
+    Camera& camera = cameraObject.add<Camera>();
+    camera.setClipPlanes(camera.nearClip(), 60);
+    std::vector<Line> lines;
+    for (int i = 0; i < 4; ++i) lines.push_back(makeLine(w, 60, 1.5f));
+    std::uint32_t state = 12345;
+    auto next = [&](float lo, float hi) {
+        state = state * 1664525u + 1013904223u;
+        return lo + (hi - lo) * float(state >> 8) / float(1u << 24);
+    };
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        for (Line& line : lines) {
+            line.holder->setPosition({next(-30, 30), next(-10, 10), next(-40, 40)});
+            line.holder->setEulerAngles({next(0, 360), next(0, 360), next(0, 360)});
+            line.holder->setLocalScale({next(0.3f, 2), next(0.3f, 2), next(0.3f, 2)});
+            // Some branches move inside their line too.
+            Object* b = line.branches[std::size_t(next(0, 59.9f))];
+            b->setLocalPosition({next(-3, 3), next(-3, 3), next(-3, 3)});
+        }
+        cameraObject.setEulerAngles({next(-30, 30), next(0, 360), 0});
+        w.frame();
+        const Frustum frustum = camera.frustum();
+        std::vector<Renderer*> everyOne;
+        for (Renderer* r : w.graphics().renderers())
+            if (frustum.intersects(r->worldBounds())) everyOne.push_back(r);
+        EXPECT_EQ(w.graphics().renderersSeenBy(camera), everyOne);
+        for (Renderer* r : w.graphics().renderers())
+            EXPECT_EQ(r->isVisible(), frustum.intersects(r->worldBounds())) << r->object().name();
+    }
+}
