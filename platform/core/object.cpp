@@ -146,8 +146,9 @@ const Mat4& Object::localToWorld() const {
 }
 
 Mat4 Object::relativeToRoot() const {
-    Mat4 m(1.0f);
-    for (const Object* o = this; o->parent_; o = o->parent_) m = o->localMatrix() * m;
+    if (!parent_) return Mat4(1.0f);
+    Mat4 m = localMatrix();
+    for (const Object* o = parent_; o->parent_; o = o->parent_) m = o->localMatrix() * m;
     return m;
 }
 

@@ -6,8 +6,8 @@ namespace tl {
 
 namespace {
 // The margin a leaf's box is kept larger by, on each side: a little, and a share of its size.
-constexpr float kFixedMargin = 0.1f;
-constexpr float kSizeMargin = 0.1f;
+constexpr float kFixedMargin = 0.2f;
+constexpr float kSizeMargin = 0.25f;
 
 float surface(const Vec3& min, const Vec3& max) {
     const Vec3 d = max - min;
