@@ -43,6 +43,15 @@ Frame place(const Frame& parent, const UiRect& r, const Object& o) {
     return f;
 }
 
+// The frame of an element placed from the frame at the canvas (or the top of the hierarchy)
+// down, its parent's first; a hit test asks this of many elements, so no list is made.
+Frame frameBelow(const Object& o, const Object* top, const Frame& atTop) {
+    const Object* parent = o.parent();
+    const Frame above = parent && parent != top ? frameBelow(*parent, top, atTop) : atTop;
+    const UiRect* r = o.get<UiRect>();
+    return r ? place(above, *r, o) : above;
+}
+
 Frame frameOf(const UiRect& target) {
     const Object& self = target.object();
     const Object* top = rootCanvasObject(self);
@@ -59,14 +68,7 @@ Frame frameOf(const UiRect& target) {
     }
     if (top == &self) return f;
 
-    // From just below the canvas (or the top of the hierarchy) down to this element.
-    std::vector<const Object*> chain;
-    for (const Object* p = &self; p && p != top; p = p->parent()) chain.push_back(p);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const UiRect* r = (*it)->get<UiRect>();
-        if (r) f = place(f, *r, **it);
-    }
-    return f;
+    return frameBelow(self, top, f);
 }
 
 }  // namespace

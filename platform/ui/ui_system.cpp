@@ -58,9 +58,14 @@ void UiSystem::canvasesInDrawOrder(std::vector<Canvas*>& out) const {
     out.clear();
     for (Canvas* c : canvases_)
         if (c->isRoot()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortOrder() < b->sortOrder();
-    });
+    // By sort order, equal orders as enabled. A few canvases: an insertion sort, which needs
+    // no buffer as std::stable_sort does.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        Canvas* c = out[i];
+        std::size_t j = i;
+        for (; j > 0 && c->sortOrder() < out[j - 1]->sortOrder(); --j) out[j] = out[j - 1];
+        out[j] = c;
+    }
 }
 
 std::vector<UiGraphic*> UiSystem::graphicsInDrawOrder() const {
