@@ -13,7 +13,7 @@ void HurdleScaleController::onStart() {
         return;
     }
     endScale = target->localScale();
-    tl::logDebug("parent Object : " + target->name());
+    if (tl::logDebugWanted()) tl::logDebug("parent Object : " + target->name());
     // A hurdle spawned this frame can be seen before its first frame; it grows from here.
     if (grownBeforeStart_) startRoutine(ScaleBranch(startScale, endScale, timeScale));
 }

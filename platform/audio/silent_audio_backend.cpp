@@ -1,13 +1,15 @@
 #include "platform/audio/silent_audio_backend.h"
 
+#include <algorithm>
+
 namespace tl {
 
 void SilentAudioBackend::start(const AudioVoice& voice) {
-    live_.insert(voice.id);
+    if (std::find(live_.begin(), live_.end(), voice.id) == live_.end()) live_.push_back(voice.id);
 }
 
 void SilentAudioBackend::stop(const AudioVoice& voice) {
-    live_.erase(voice.id);
+    std::erase(live_, voice.id);
 }
 
 }  // namespace tl

@@ -1,7 +1,7 @@
 #pragma once
 // The headless backend: no sound, but it follows the voices it is told about so a test can
 // check the system keeps a backend in step.
-#include <set>
+#include <vector>
 
 #include "platform/audio/audio_backend.h"
 
@@ -16,11 +16,13 @@ class SilentAudioBackend : public AudioBackend {
     void setVoicePaused(const AudioVoice&) override {}
     void setPaused(bool paused) override { paused_ = paused; }
 
-    const std::set<VoiceId>& liveVoices() const { return live_; }
+    // In the order started; a list rather than a set, so a started voice allocates nothing
+    // once the list has grown to the most voices at once.
+    const std::vector<VoiceId>& liveVoices() const { return live_; }
     bool paused() const { return paused_; }
 
   private:
-    std::set<VoiceId> live_;
+    std::vector<VoiceId> live_;
     bool paused_ = false;
 };
 
