@@ -107,6 +107,8 @@ class GameManager : public tl::ComponentOf<GameManager> {
     // A segment at `at` with the identity rotation, under this object; nullptr without a
     // trunk template.
     tl::Object* spawnSegment(const tl::Vec3& at);
+    // Takes standingSegments_ afresh with a tag search.
+    void countStandingSegments();
     void placeBranch(const tl::Vec3& at);
     void placeCoin(const tl::Vec3& at);
     // Three distinct entries of `candidates`, in the order drawn.
@@ -117,9 +119,8 @@ class GameManager : public tl::ComponentOf<GameManager> {
     tl::Object* carrier();
 
     GameState _gameState = GameState::Prepare;
-    void countStandingSegments();
     int standingSegments_ = 0;
-    std::vector<tl::Object*> standingTrunks_;  // scratch of the tag search, kept between runs
+    std::vector<tl::Object*> standingTrunks_;  // scratch of the tag search, kept between calls
     tl::EventToken dieToken_ = 0;
     bool playerMissingReported_ = false;
     bool carrierMissingReported_ = false;
