@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -23,23 +24,55 @@ Side sideOf(const tl::Vec3& pointing) {
     return pointing.z > 0 ? RunnerBot::Forward : RunnerBot::Back;
 }
 
-tl::Object* segmentOf(tl::Object& part) {
-    for (tl::Object* o = part.parent(); o; o = o->parent())
-        if (o->compareTag("Trunk")) return o;
-    return nullptr;
+const std::string kTrunkTag = "Trunk";
+const std::string kBranchTag = "Branch";
+const std::string kGoldTag = "Gold";
+
+// What a tag search would find: live and not on its way out.
+bool standing(const tl::Object& o) {
+    return o.activeInHierarchy() && !o.destroying();
+}
+
+// The parts of a segment tagged `tag`, at any depth under it.
+void collectParts(const tl::Object& segment, const std::string& tag,
+                  std::vector<tl::Object*>& out) {
+    for (std::size_t i = 0; i < segment.childCount(); ++i) {
+        tl::Object* part = segment.child(i);
+        if (!standing(*part) || part->compareTag(kTrunkTag)) continue;
+        if (part->compareTag(tag)) out.push_back(part);
+        collectParts(*part, tag, out);
+    }
 }
 
 }  // namespace
 
-// Blocked sides of every obstacle segment in [fromX, toX], nearest first.
-void RunnerBot::lookAhead(tl::World& world, float fromX, float toX) {
-    obstacles_.clear();
-    world.findAllWithTag("Branch", parts_);
-    for (tl::Object* part : parts_) {
-        tl::Object* segment = segmentOf(*part);
+// The line lists its segments in order along x, with the swept ones (gone) first: the first
+// segment in reach is found by halving, and only the few in reach are looked at, however
+// long the line is.
+void RunnerBot::segmentsWithin(const GameManager& manager, float fromX, float toX) {
+    segments_.clear();
+    const auto& line = manager.listTrunk;
+    auto it = std::partition_point(line.begin(), line.end(), [&](const tl::Ref<tl::Object>& s) {
+        const tl::Object* o = s.get();
+        return !o || o->position().x < fromX;
+    });
+    for (; it != line.end(); ++it) {
+        tl::Object* segment = it->get();
         if (!segment) continue;
+        if (segment->position().x > toX) break;
+        if (segment->compareTag(kTrunkTag) && standing(*segment)) segments_.push_back(segment);
+    }
+}
+
+// Blocked sides of every obstacle segment in [fromX, toX], nearest first.
+void RunnerBot::lookAhead(float fromX, float toX) {
+    obstacles_.clear();
+    for (tl::Object* segment : segments_) {
         const float x = segment->position().x;
         if (x < fromX || x > toX) continue;
+        parts_.clear();
+        collectParts(*segment, kBranchTag, parts_);
+        if (parts_.empty()) continue;
         const int key = int(std::lround(x));
         auto it = std::find_if(obstacles_.begin(), obstacles_.end(),
                                [&](const Obstacle& o) { return o.x == key; });
@@ -47,7 +80,7 @@ void RunnerBot::lookAhead(tl::World& world, float fromX, float toX) {
             obstacles_.push_back({key, {}});
             it = obstacles_.end() - 1;
         }
-        it->blocked[sideOf(part->forward())] = true;
+        for (tl::Object* part : parts_) it->blocked[sideOf(part->forward())] = true;
     }
     std::sort(obstacles_.begin(), obstacles_.end(),
               [](const Obstacle& a, const Obstacle& b) { return a.x < b.x; });
@@ -76,15 +109,15 @@ RunnerBot::Side RunnerBot::sideComingUp(int turns, int direction) {
     return Side(((shift % 4) + 4) % 4);
 }
 
-void RunnerBot::lookForCoins(tl::World& world, float fromX, float toX) {
+void RunnerBot::lookForCoins(float fromX, float toX) {
     coins_.clear();
-    world.findAllWithTag("Gold", parts_);
-    for (tl::Object* coin : parts_) {
-        tl::Object* segment = segmentOf(*coin);
-        if (!segment) continue;
+    for (tl::Object* segment : segments_) {
         const float x = segment->position().x;
         if (x < fromX || x > toX) continue;
-        coins_.push_back({x, sideOf(coin->position() - segment->position())});
+        parts_.clear();
+        collectParts(*segment, kGoldTag, parts_);
+        for (tl::Object* coin : parts_)
+            coins_.push_back({x, sideOf(coin->position() - segment->position())});
     }
     std::sort(coins_.begin(), coins_.end(), [](const Coin& a, const Coin& b) { return a.x < b.x; });
 }
@@ -153,7 +186,8 @@ void RunnerBot::beforeFrame(tl::World& world) {
     if (player->isRotatingTrunk || frame - lastTapFrame_ < 3) return;
 
     const float px = player->object().position().x;
-    lookAhead(world, px - kContactReach, px + kLookAhead);
+    segmentsWithin(*manager, px - kContactReach, px + kLookAhead);
+    lookAhead(px - kContactReach, px + kLookAhead);
     // The nearest obstacle still ahead of the animal decides the side to have on top.
     const Obstacle* next = nullptr;
     for (const Obstacle& o : obstacles_) {
@@ -163,7 +197,7 @@ void RunnerBot::beforeFrame(tl::World& world) {
         }
     }
     const int direction = player->dirRotate.x > 0 ? 1 : -1;
-    lookForCoins(world, px, px + kLookAhead);
+    lookForCoins(px, px + kLookAhead);
     tap_ = false;
     if (!steerPastObstacle(px, direction, next)) steerToCoin(px, direction, next);
     if (!tap_) return;

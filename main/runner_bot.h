@@ -10,6 +10,8 @@
 #include "main/bot.h"
 #include "platform/core/math.h"
 
+class GameManager;
+
 namespace tl {
 class Object;
 }
@@ -36,15 +38,20 @@ class RunnerBot : public Bot {
         float x;
         Side side;
     };
-    void lookAhead(tl::World& world, float fromX, float toX);
-    void lookForCoins(tl::World& world, float fromX, float toX);
+    // The standing segments of the line within [fromX, toX], into segments_, in line order.
+    void segmentsWithin(const GameManager& manager, float fromX, float toX);
+    // Both look at the segments gathered by segmentsWithin.
+    void lookAhead(float fromX, float toX);
+    void lookForCoins(float fromX, float toX);
     // Steers for the next obstacle; false when none is in the way.
     bool steerPastObstacle(float px, int direction, const Obstacle* next);
     // With no branch in the way: turns the nearest coin ahead on top, if that is safe.
     bool steerToCoin(float px, int direction, const Obstacle* next);
     bool turnIsSafe(float px, int direction) const;
 
-    std::vector<tl::Object*> parts_;  // kept between frames: no allocation per frame
+    // Kept between frames: no allocation per frame.
+    std::vector<tl::Object*> segments_;
+    std::vector<tl::Object*> parts_;
     std::vector<Obstacle> obstacles_;
     std::vector<Coin> coins_;
     bool tap_ = false;  // this frame's decision

@@ -4,6 +4,7 @@
 #include "platform/core/math.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
+#include "platform/render/renderer.h"
 #include "services/coin_manager.h"
 
 namespace {
@@ -17,8 +18,40 @@ constexpr float kFlyTime = 0.5f;
 }  // namespace
 
 void CoinController::onStart() {
-    if (bounce) startRoutine(Bounce(), "Bounce");
-    if (rotate) startRoutine(Rotate(), "Rotate");
+    restLocal_ = object().localPosition();
+    // A pickup spawned this frame may already have been seen; one further ahead starts when
+    // it first comes into view.
+    if (inSight()) animate();
+}
+
+// Out of sight the routines are stopped, not held by a flag: a pickup nobody sees costs
+// nothing per frame. Once collected (GoUp) it flies and spins whatever the cameras see.
+void CoinController::onBecameVisible() {
+    if (started() && !stop) animate();
+}
+
+void CoinController::onBecameInvisible() {
+    if (!started() || stop) return;
+    stopRoutine(bounceRoutine_);
+    stopRoutine(rotateRoutine_);
+}
+
+bool CoinController::animating() const {
+    return isRoutineRunning(bounceRoutine_) || isRoutineRunning(rotateRoutine_);
+}
+
+void CoinController::animate() {
+    if (!object().activeInHierarchy()) return;
+    if (bounce && !stop && !isRoutineRunning(bounceRoutine_))
+        bounceRoutine_ = startRoutine(Bounce(), "Bounce");
+    if (rotate && !isRoutineRunning(rotateRoutine_))
+        rotateRoutine_ = startRoutine(Rotate(), "Rotate");
+}
+
+// Without a renderer of its own nothing reports the pickup's visibility: it always animates.
+bool CoinController::inSight() const {
+    const tl::Renderer* renderer = get<tl::Renderer>();
+    return !renderer || renderer->isVisible();
 }
 
 // The bob is a world height above the coin's resting place on its segment. The resting place
@@ -37,21 +70,24 @@ void CoinController::setWorldHeight(float y) {
     object().setPosition(p);
 }
 
+float CoinController::bobOffset() const {
+    const float t = bobElapsed_ / kBounceHalfCycle;
+    return bobRising_ ? tl::lerp(0.0f, kBounceHeight, t) : tl::lerp(kBounceHeight, 0.0f, t);
+}
+
+// Half a second up, half a second down, again and again. The place in the cycle lives in the
+// component, so a bob stopped out of sight and started again goes on where it stood; its
+// first step also puts the coin back over its resting place if the line turned meanwhile.
 tl::Routine CoinController::Bounce() {
-    restLocal_ = object().localPosition();
     while (true) {
-        for (float elapsed = 0; elapsed < kBounceHalfCycle;) {
-            if (stop) co_return;
-            elapsed += world().clock().deltaTime();
-            setBobHeight(tl::lerp(0.0f, kBounceHeight, elapsed / kBounceHalfCycle));
-            co_await tl::nextFrame();
+        if (bobElapsed_ >= kBounceHalfCycle) {
+            bobElapsed_ = 0;
+            bobRising_ = !bobRising_;
         }
-        for (float elapsed = 0; elapsed < kBounceHalfCycle;) {
-            if (stop) co_return;
-            elapsed += world().clock().deltaTime();
-            setBobHeight(tl::lerp(kBounceHeight, 0.0f, elapsed / kBounceHalfCycle));
-            co_await tl::nextFrame();
-        }
+        if (stop) co_return;
+        bobElapsed_ += world().clock().deltaTime();
+        setBobHeight(bobOffset());
+        co_await tl::nextFrame();
     }
 }
 
@@ -64,6 +100,9 @@ tl::Routine CoinController::Rotate() {
 
 void CoinController::GoUp() {
     stop = true;
+    // A pickup collected out of sight spins on its way up as one in view does.
+    if (started() && rotate && !isRoutineRunning(rotateRoutine_) && object().activeInHierarchy())
+        rotateRoutine_ = startRoutine(Rotate(), "Rotate");
     startRoutine(Up(), "Up");
 }
 

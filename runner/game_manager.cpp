@@ -42,6 +42,12 @@ bool matches(const tl::Vec3& a, const tl::Vec3& b) {
     return glm::dot(d, d) < 1e-10f;
 }
 
+// What a tag search for "Trunk" finds: tagged, live and not on its way out.
+bool standsInWorld(const tl::Object& o) {
+    return o.compareTag("Trunk") && o.activeInHierarchy() && !o.destroying() && !o.isTemplate() &&
+           !o.staged();
+}
+
 int distinctCount(const std::vector<tl::Vec3>& positions) {
     std::vector<tl::Vec3> seen;
     for (const tl::Vec3& p : positions)
@@ -195,8 +201,15 @@ void GameManager::onStart() {
         listTrunk.push_back(currentTrunk);
         position = segment->position() + kRight;
     }
+    countStandingSegments();
     startRoutine(MoveAllTrunk(), "MoveAllTrunk");
     startRoutine(RandomTrunkAndBranch(), "RandomTrunkAndBranch");
+}
+
+void GameManager::countStandingSegments() {
+    world().findAllWithTag("Trunk", standingTrunks_);
+    standingSegments_ = int(standingTrunks_.size());
+    standingTrunks_.clear();
 }
 
 // Hurdle kinds whose options do not hold three different positions could never be placed
@@ -226,6 +239,7 @@ tl::Object* GameManager::spawnSegment(const tl::Vec3& at) {
     }
     tl::Object& segment = world().spawn(*source, at, kIdentity);
     segment.setParent(&object());
+    if (standsInWorld(segment)) ++standingSegments_;
     return &segment;
 }
 
@@ -304,6 +318,7 @@ tl::Routine GameManager::MoveOneTrunk(tl::Ref<tl::Object> trunk) {
     const double startTime = world().clock().gameTime();
     while (tl::Object* t = trunk.get()) {
         if (world().clock().gameTime() - startTime >= trunkExistTime || stopMoveTrunk) {
+            if (standsInWorld(*t)) --standingSegments_;
             world().destroy(*t);
             co_return;
         }
@@ -332,6 +347,7 @@ void GameManager::ReviveGame() {
         segment->setName("New Trunk : " + std::to_string(i));
     }
     currentMovingTrunkIndex = 0;
+    countStandingSegments();
     setGameState(GameState::Revive);
 
     tl::Object* c = carrier();
@@ -372,10 +388,7 @@ tl::Routine GameManager::RandomTrunkAndBranch() {
         PlayerController* p = player();
         if (_gameState != GameState::GameOver && p && p->isPlayerRunning && !p->isRotatingTrunk &&
             !p->touchDisable && _gameState != GameState::PreGameOver) {
-            temp.clear();
-            world().findAllWithTag("Trunk", standingTrunks_);
-            for (tl::Object* o : standingTrunks_) temp.emplace_back(o);
-            if (int(temp.size()) < maxNumberOfTrunk) {
+            if (standingSegments_ < maxNumberOfTrunk) {
                 if (tl::Object* segment = spawnSegment(position)) {
                     ++count;
                     currentTrunk = tl::Ref<tl::Object>(segment);

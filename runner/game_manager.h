@@ -61,7 +61,6 @@ class GameManager : public tl::ComponentOf<GameManager> {
     std::vector<tl::Ref<tl::Object>> listTrunk;
     tl::Ref<tl::Object> currentTrunk;
     tl::Ref<tl::Object> currentBranchObject;
-    std::vector<tl::Ref<tl::Object>> temp;
     tl::Vec3 position{0, 0, 0};
     bool stopMoveTrunk = false;
     int count = 0;
@@ -77,6 +76,12 @@ class GameManager : public tl::ComponentOf<GameManager> {
     // Moves every segment of the line, and where the next one goes, by dx along x: the world
     // is carried back towards the origin now and then so that coordinates stay small.
     void shiftLine(float dx);
+
+    // Objects tagged "Trunk" live in the world, the number the line is topped up to
+    // maxNumberOfTrunk by. A tag search takes it when the line is laid out and rebuilt after a
+    // revive; in between it follows what this manager places and sweeps, so that topping up
+    // does not walk the whole line every frame.
+    int standingSegments() const { return standingSegments_; }
 
     // Dead entries of swept segments are dropped from the front of listTrunk once this many
     // have gathered.
@@ -102,6 +107,8 @@ class GameManager : public tl::ComponentOf<GameManager> {
     // A segment at `at` with the identity rotation, under this object; nullptr without a
     // trunk template.
     tl::Object* spawnSegment(const tl::Vec3& at);
+    // Takes standingSegments_ afresh with a tag search.
+    void countStandingSegments();
     void placeBranch(const tl::Vec3& at);
     void placeCoin(const tl::Vec3& at);
     // Three distinct entries of `candidates`, in the order drawn.
@@ -112,7 +119,8 @@ class GameManager : public tl::ComponentOf<GameManager> {
     tl::Object* carrier();
 
     GameState _gameState = GameState::Prepare;
-    std::vector<tl::Object*> standingTrunks_;  // scratch of the trunk count, kept between frames
+    int standingSegments_ = 0;
+    std::vector<tl::Object*> standingTrunks_;  // scratch of the tag search, kept between calls
     tl::EventToken dieToken_ = 0;
     bool playerMissingReported_ = false;
     bool carrierMissingReported_ = false;

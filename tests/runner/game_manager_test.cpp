@@ -593,12 +593,14 @@ class TopSpeedLine : public ::testing::Test {
     }
     void runFor(double seconds) {
         const double end = scene.w.clock().gameTime() + seconds;
-        while (scene.w.clock().gameTime() < end) {
-            tl::Vec3 at = scene.carrier().position();
-            at.x += kTopSpeed * scene.w.clock().deltaTime();
-            scene.carrier().setPosition(at);
-            scene.w.frame();
-        }
+        while (scene.w.clock().gameTime() < end) step();
+    }
+    // One frame with the carrier at top pace.
+    void step() {
+        tl::Vec3 at = scene.carrier().position();
+        at.x += kTopSpeed * scene.w.clock().deltaTime();
+        scene.carrier().setPosition(at);
+        scene.w.frame();
     }
     // Standing segments the carrier passed more than `by` units ago.
     int standingBehind(float by) {
@@ -649,6 +651,49 @@ TEST_F(TopSpeedLine, AReviveRebuildsAtThePointOfDeath) {
     EXPECT_LE(p0, deathX);
     EXPECT_GE(p0, deathX - (1 + kTopSpeed * 0.1f + 1));
     EXPECT_NEAR(scene.carrier().position().x, p0 - 8, 1e-3f);
+}
+
+// The manager keeps the count of standing segments instead of searching for them every frame;
+// it must read as the search would on every frame: while sweeping at top pace, through a
+// death (whose sweep stops every slide at once), the revive's rebuild and the run after it.
+TEST_F(TopSpeedLine, TheStandingCountIsWhatTheTagSearchFindsOnEveryFrame) {
+    GameManager& m = scene.manager();
+    int mismatches = 0;
+    const auto check = [&] {
+        const int found = int(scene.w.findAllWithTag("Trunk").size());
+        if (m.standingSegments() != found && ++mismatches <= 3)
+            ADD_FAILURE() << "frame " << scene.w.clock().frameCount() << ": counted "
+                          << m.standingSegments() << ", the search finds " << found;
+    };
+    const auto runChecking = [&](double seconds) {
+        const double end = scene.w.clock().gameTime() + seconds;
+        while (scene.w.clock().gameTime() < end) {
+            step();
+            check();
+        }
+    };
+    check();
+    runChecking(20);
+    EXPECT_EQ(m.standingSegments(), m.maxNumberOfTrunk) << "the line is held at the limit";
+
+    PlayerController::PlayerDie().raise();
+    scene.player().touchDisable = true;
+    scene.player().isPlayerRunning = true;  // the death animation is over
+    ASSERT_TRUE(scene.runUntil(
+        [&] {
+            check();
+            return m.stopMoveTrunk;
+        },
+        2000));
+    runChecking(1);
+    m.ReviveGame();
+    check();
+    m.RevivedCallBack();
+    scene.run();
+    m.maxNumberOfTrunk = 340;  // a speed-up: the line grows to the new limit
+    runChecking(10);
+    EXPECT_EQ(m.standingSegments(), 340);
+    EXPECT_EQ(mismatches, 0);
 }
 
 // ============================================================== generation
@@ -983,7 +1028,7 @@ TEST(GameManagerGeneration, PlacesOnlyWhileRunningWithTouchAndBelowTheLimit) {
     scene.w.runFrames(30);
     EXPECT_EQ(scene.manager().count, 4);
     EXPECT_EQ(scene.w.findAllWithTag("Trunk").size(), 20u);
-    EXPECT_EQ(scene.manager().temp.size(), 20u);
+    EXPECT_EQ(scene.manager().standingSegments(), 20);
 
     scene.manager().maxNumberOfTrunk = 21;
     scene.w.runFrames(5);

@@ -128,6 +128,39 @@ TEST_F(MainScene, ARandomTapperDiesWithinAMinute) {
     }
 }
 
+// The count of standing segments the line is topped up by reads as a tag search would, through
+// the deaths of random tappers and the scene reloads after them.
+TEST_F(MainScene, TheStandingCountIsWhatTheTagSearchFindsAcrossDeathsAndReloads) {
+    int checked = 0;
+    int mismatches = 0;
+    const auto check = [&] {
+        GameManager* m = GameManager::Instance();
+        if (!m || !m->started()) return;  // a reloaded scene's manager lays its line out first
+        ++checked;
+        const int found = int(world_.findAllWithTag("Trunk").size());
+        if (m->standingSegments() != found && ++mismatches <= 3)
+            ADD_FAILURE() << "frame " << world_.clock().frameCount() << ": counted "
+                          << m->standingSegments() << ", the search finds " << found;
+    };
+    const int runs = RunStats::totals().runs;
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+        std::mt19937 taps(seed);
+        world_.frame();
+        tapOnce();
+        runUntilDeath(60, [&] {
+            if (taps() % 20 == 0) tapOnce();
+            check();
+        });
+        for (int i = 0; i < 13 * 60; ++i) {  // the offer runs out and the scene reloads
+            world_.frame();
+            check();
+        }
+    }
+    EXPECT_EQ(RunStats::totals().runs, runs + 3);
+    EXPECT_GT(checked, 1000);
+    EXPECT_EQ(mismatches, 0);
+}
+
 TEST_F(MainScene, TheBotRunsForMinutes) {
     trunkline::RunnerBot bot;
     const double took = runUntilDeath(120, [&] { bot.beforeFrame(world_); });
