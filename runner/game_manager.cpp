@@ -395,6 +395,7 @@ tl::Routine GameManager::RandomTrunkAndBranch() {
                     listTrunk.push_back(currentTrunk);
                     position = segment->position() + kRight;
                     if (count % 4 == 0) obstacleStep();
+                    if (count % kRecountEverySegments == 0) countStandingSegments();
                 }
             }
         }

@@ -83,6 +83,11 @@ class GameManager : public tl::ComponentOf<GameManager> {
     // does not walk the whole line every frame.
     int standingSegments() const { return standingSegments_; }
 
+    // The standing count is taken afresh by a tag search every this many segments placed, so
+    // that a segment some other code destroys or re-tags leaves the line short or long only
+    // for a while.
+    static constexpr int kRecountEverySegments = 128;
+
     // Dead entries of swept segments are dropped from the front of listTrunk once this many
     // have gathered.
     static constexpr int kSweptEntriesKept = 64;

@@ -696,6 +696,24 @@ TEST_F(TopSpeedLine, TheStandingCountIsWhatTheTagSearchFindsOnEveryFrame) {
     EXPECT_EQ(mismatches, 0);
 }
 
+// A segment gone by other means than the manager's sweep (here, destroyed by a test) leaves
+// the count too high only until the next recount: the line is then topped up again.
+TEST_F(TopSpeedLine, ASegmentDestroyedBehindTheManagersBackIsRecountedSoon) {
+    GameManager& m = scene.manager();
+    runFor(20);
+    ASSERT_EQ(m.standingSegments(), m.maxNumberOfTrunk);
+    std::vector<tl::Object*> trunks = scene.w.findAllWithTag("Trunk");
+    ASSERT_GE(trunks.size(), 3u);
+    scene.w.destroyNow(*trunks.back());
+    scene.w.destroyNow(*trunks[trunks.size() - 2]);
+    EXPECT_EQ(m.standingSegments(), m.maxNumberOfTrunk) << "not seen at once";
+    const int placedBefore = m.count;
+    while (m.count < placedBefore + GameManager::kRecountEverySegments + 1 &&
+           scene.w.clock().gameTime() < 600)
+        step();
+    EXPECT_EQ(m.standingSegments(), int(scene.w.findAllWithTag("Trunk").size()));
+}
+
 // ============================================================== generation
 
 // Scene values for the placement tests: frequencies, the segment limit and hurdle kinds.
