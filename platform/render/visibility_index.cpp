@@ -121,8 +121,9 @@ void VisibilityIndex::update() {
         if (!o) continue;
         for (const auto& c : o->components()) {
             // Renderer is final: its type is found without a cast's walk of the class tree.
-            if (typeid(*c) != typeid(Renderer)) continue;
-            auto& r = static_cast<Renderer&>(*c);
+            Component& component = *c;
+            if (typeid(component) != typeid(Renderer)) continue;
+            auto& r = static_cast<Renderer&>(component);
             if (r.indexSlot_ != SIZE_MAX) place(r);
         }
     }
