@@ -478,27 +478,32 @@ std::size_t World::objectCount() const {
 
 void World::propagateActive(Object& object) {
     // First the flags of the whole subtree, then the hooks, so hooks see a settled hierarchy.
-    std::vector<Handle> changed;
-    std::function<void(Object&)> walk = [&](Object& o) {
-        const bool parentActive =
-            o.parent_ ? o.parent_->activeInHierarchy_ : o.topResidence_ != Residence::Template;
-        const bool now = o.activeSelf_ && parentActive && !o.destroying_;
-        if (now == o.activeInHierarchy_) return;
-        o.activeInHierarchy_ = now;
-        o.markTransformDirty();
-        changed.push_back(o.handle_);
-        for (auto& ch : o.children_) walk(*ch);
-    };
-    walk(object);
+    std::vector<Handle> changed = std::move(activationScratch_);
+    changed.clear();
+    settleActive(object, changed);
     if (building_ == 0) runActivationHooks(changed);
+    changed.clear();
+    activationScratch_ = std::move(changed);
+}
+
+void World::settleActive(Object& o, std::vector<Handle>& changed) {
+    const bool parentActive =
+        o.parent_ ? o.parent_->activeInHierarchy_ : o.topResidence_ != Residence::Template;
+    const bool now = o.activeSelf_ && parentActive && !o.destroying_;
+    if (now == o.activeInHierarchy_) return;
+    o.activeInHierarchy_ = now;
+    o.markTransformDirty();
+    changed.push_back(o.handle_);
+    for (auto& ch : o.children_) settleActive(*ch, changed);
 }
 
 void World::runActivationHooks(const std::vector<Handle>& changed) {
+    std::vector<Handle> comps = std::move(activationComponentsScratch_);
     for (const Handle& h : changed) {
         auto* o = static_cast<Object*>(handles_.resolve(h));
         if (!o) continue;
         // Components may be added or removed by hooks: walk by handle.
-        std::vector<Handle> comps;
+        comps.clear();
         for (const auto& c : o->components_) comps.push_back(c->handle_);
         for (const Handle& ch : comps) {
             auto* c = static_cast<Component*>(handles_.resolve(ch));
@@ -510,6 +515,8 @@ void World::runActivationHooks(const std::vector<Handle>& changed) {
             }
         }
     }
+    comps.clear();
+    activationComponentsScratch_ = std::move(comps);
 }
 
 void World::activateComponent(Component& c) {

@@ -236,6 +236,8 @@ class World {
                       Object* parent);
     void registerComponent(Object& owner, std::unique_ptr<Component> c);
     void propagateActive(Object& object);
+    // Settles activeInHierarchy_ over the subtree, noting every object that changed.
+    void settleActive(Object& o, std::vector<Handle>& changed);
     void runActivationHooks(const std::vector<Handle>& changed);
     void activateComponent(Component& c);
     void deactivateComponent(Component& c);
@@ -303,6 +305,10 @@ class World {
     std::unordered_map<std::string, std::vector<Object*>> tagIndex_;
     std::vector<Handle> pendingStart_;
     std::array<std::vector<Handle>, kMoveWatchKinds> movedObjects_;
+    // Scratch of propagateActive and runActivationHooks, borrowed while in use (a hook that
+    // activates something meanwhile gets fresh ones), so that a frame allocates nothing.
+    std::vector<Handle> activationScratch_;
+    std::vector<Handle> activationComponentsScratch_;
     std::vector<Handle> pendingDestroyObjects_;
     std::vector<Handle> pendingDestroyComponents_;
     struct DelayedDestroy {

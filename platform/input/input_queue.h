@@ -2,7 +2,7 @@
 // Pointer, finger, key and pad events waiting for the next frame. Input scripts, the bot and tests
 // fill it through Input; a window-system backend fills it from its own events.
 #include <cstddef>
-#include <deque>
+#include <vector>
 
 #include "platform/core/math.h"
 #include "platform/input/input.h"
@@ -59,12 +59,14 @@ class InputQueue {
     std::size_t size() const { return events_.size(); }
     bool empty() const { return events_.empty(); }
     void clear() { events_.clear(); }
-    const std::deque<InputEvent>& events() const { return events_; }
+    const std::vector<InputEvent>& events() const { return events_; }
     // Input takes the events it applied from the front.
     void dropFront(std::size_t count);
 
   private:
-    std::deque<InputEvent> events_;
+    // A list rather than a deque: it keeps its room between frames, so queuing a tap
+    // allocates nothing once the queue has been that long.
+    std::vector<InputEvent> events_;
 };
 
 }  // namespace tl
