@@ -424,6 +424,7 @@ void World::dropIfMissing(Hook hook, std::size_t index) {
     Component* c = hookLists_[k][index];
     if (!c || !(c->missingHooks_ & kMissingBit[k])) return;
     hookLists_[k][index] = nullptr;
+    ++hookHoles_[k];
     c->hookIndex_[k] = SIZE_MAX;
     missingHooksOf_[std::type_index(typeid(*c))] |= kMissingBit[k];
 }
@@ -598,8 +599,10 @@ void World::killComponent(Component& c) {
     c.destroyed_ = true;
     for (std::size_t k = 0; k < hookLists_.size(); ++k) {
         std::vector<Component*>& list = hookLists_[k];
-        if (c.hookIndex_[k] < list.size() && list[c.hookIndex_[k]] == &c)
+        if (c.hookIndex_[k] < list.size() && list[c.hookIndex_[k]] == &c) {
             list[c.hookIndex_[k]] = nullptr;
+            ++hookHoles_[k];
+        }
         c.hookIndex_[k] = SIZE_MAX;
     }
     handles_.release(c.handle_);
@@ -685,6 +688,10 @@ void World::runDeferredDestruction() {
 void World::compactHookLists() {
     for (std::size_t k = 0; k < hookLists_.size(); ++k) {
         std::vector<Component*>& list = hookLists_[k];
+        // The hook loops step over holes; closing them walks the whole list, so it waits
+        // until they are an eighth of it.
+        if (hookHoles_[k] <= list.size() / 8 + 16) continue;
+        hookHoles_[k] = 0;
         std::size_t w = 0;
         for (std::size_t r = 0; r < list.size(); ++r) {
             if (Component* c = list[r]) {

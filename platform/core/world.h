@@ -301,6 +301,7 @@ class World {
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
 
     std::array<std::vector<Component*>, 3> hookLists_;
+    std::array<std::size_t, 3> hookHoles_{};  // entries of each list emptied since compacted
     std::unordered_map<std::type_index, std::uint8_t> missingHooksOf_;  // by component class
     std::unordered_map<std::string, std::vector<Object*>> tagIndex_;
     std::vector<Handle> pendingStart_;

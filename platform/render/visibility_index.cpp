@@ -1,6 +1,7 @@
 #include "platform/render/visibility_index.h"
 
 #include <algorithm>
+#include <cmath>
 #include <typeinfo>
 
 #include "platform/core/object.h"
@@ -10,13 +11,26 @@
 
 namespace tl {
 
-namespace {
-// The renderer's mesh box in the space of its top-level object; empty without a mesh.
-Bounds boxInRootSpace(const Renderer& r) {
+// The renderer's mesh box in the space of its top-level object; empty without a mesh. Deep
+// in a hierarchy (an animal's legs) the object's own world placement, which drawing needs
+// anyway, is taken back by the top-level object's inverse, kept while that object is where
+// it was; the product of the placements on the way up serves when there is no inverse.
+Bounds VisibilityIndex::boxInRootSpace(const Renderer& r, const Object& root) {
     if (!r.mesh()) return {};
-    return r.mesh()->bounds().transformed(r.object().relativeToRoot());
+    const Object& o = r.object();
+    if (o.parent() == nullptr || o.parent() == &root)
+        return r.mesh()->bounds().transformed(o.relativeToRoot());
+    if (root.handle() != inverseOf_ || root.transformVersion() != inverseVersion_) {
+        inverseOf_ = root.handle();
+        inverseVersion_ = root.transformVersion();
+        const Mat4& m = root.localToWorld();
+        const float det = glm::determinant(glm::mat3(m));
+        inverseUsable_ = std::isfinite(det) && std::fabs(det) > 1e-12f;
+        if (inverseUsable_) rootInverse_ = glm::inverse(m);
+    }
+    if (!inverseUsable_) return r.mesh()->bounds().transformed(o.relativeToRoot());
+    return r.mesh()->bounds().transformed(rootInverse_ * o.localToWorld());
 }
-}  // namespace
 
 VisibilityIndex::VisibilityIndex(World& world) : world_(world), reshapesSeen_(Mesh::reshapes()) {}
 
@@ -91,8 +105,8 @@ void VisibilityIndex::takeOut(Renderer& r) {
 }
 
 void VisibilityIndex::place(Renderer& r) {
-    const Bounds box = boxInRootSpace(r);
     const Object& root = r.object().root();
+    const Bounds box = boxInRootSpace(r, root);
     auto* tree = static_cast<RootTree*>(r.indexTree_);
     if (tree && (tree->root != &root || box.empty())) {
         takeOut(r);

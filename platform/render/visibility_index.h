@@ -83,6 +83,7 @@ class VisibilityIndex {
     // Puts the renderer in its top-level object's tree, or moves it there or within it.
     void place(Renderer& r);
     void takeOut(Renderer& r);
+    Bounds boxInRootSpace(const Renderer& r, const Object& root);
     RootTree& treeFor(const Object& root);
 
     World& world_;
@@ -91,6 +92,11 @@ class VisibilityIndex {
     std::vector<Handle> moved_;  // scratch of update
     std::vector<Renderer*> indexed_;
     std::uint64_t reshapesSeen_ = 0;
+    // The inverse placement of the top-level object last asked about, while it stays there.
+    Handle inverseOf_;
+    std::uint64_t inverseVersion_ = 0;
+    bool inverseUsable_ = false;
+    Mat4 rootInverse_{1.0f};
 };
 
 }  // namespace tl
