@@ -142,10 +142,7 @@ void Graphics::tellVisibility(Object& object, bool visible) {
 void Graphics::updateVisibility() {
     std::vector<View>& views = visibilityViews_;
     views.clear();
-    for (const Camera* c : cameras_) {
-        const Mat4 vp = c->viewProjectionMatrix();
-        views.push_back({c, vp, c->cullingMask(), Frustum(vp)});
-    }
+    for (const Camera* c : cameras_) views.push_back({c, c->frustum()});
     index_.update();
 
     // What the cameras see now, from the few renderers near each view. The scratch lists

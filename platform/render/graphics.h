@@ -112,8 +112,6 @@ class Graphics {
     std::vector<Renderer*> renderers_;
     struct View {
         const Camera* camera;
-        Mat4 viewProjection;
-        std::uint32_t cullingMask;
         Frustum frustum;
     };
     std::vector<View> visibilityViews_;
