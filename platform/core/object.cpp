@@ -1,5 +1,7 @@
 #include "platform/core/object.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
@@ -7,7 +9,8 @@
 
 namespace tl {
 
-Object::Object(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+Object::Object(World& world, std::string name)
+    : world_(&world), name_(std::move(name)), transformStamp_(++world.transformStamps_) {}
 
 Object::~Object() = default;
 
@@ -108,8 +111,12 @@ std::size_t Object::siblingIndex() const {
 }
 
 void Object::markTransformDirty(bool rootMovedAsOne) {
+    transformStamp_ = ++world_->transformStamps_;
+    markSubtreeDirty(rootMovedAsOne);
+}
+
+void Object::markSubtreeDirty(bool rootMovedAsOne) {
     worldDirty_ = true;
-    ++transformVersion_;
     for (std::size_t who = 0; who < kMoveWatchKinds; ++who) {
         Watchers& w = watchers_[who];
         if (!w.reported && (w.absolute > 0 || (w.relative > 0 && !rootMovedAsOne))) {
@@ -117,11 +124,57 @@ void Object::markTransformDirty(bool rootMovedAsOne) {
             world_->movedObjects_[who].push_back(handle_);
         }
     }
-    for (auto& ch : children_) ch->markTransformDirty(rootMovedAsOne);
+    // A dirty child has only dirty descendants (cleaning one cleans its parents first), so
+    // unless someone below is to be told, there is nothing left to do down there. This is
+    // what keeps a line that turns every frame from being walked every frame.
+    for (auto& ch : children_) {
+        const std::uint32_t toTell =
+            ch->subtreeAbsoluteWatchers_ + (rootMovedAsOne ? 0u : ch->subtreeRelativeWatchers_);
+        if (ch->worldDirty_ && toTell == 0) continue;
+        ch->markSubtreeDirty(rootMovedAsOne);
+    }
 }
 
 std::uint64_t Object::transformVersion() const {
-    return transformVersion_;
+    std::uint64_t newest = transformStamp_;
+    for (const Object* o = parent_; o; o = o->parent_)
+        newest = std::max(newest, o->transformStamp_);
+    return newest;
+}
+
+void Object::countWatchers(int absolute, int relative) {
+    // Saturating: a count never wraps round, whatever order teardown goes in.
+    auto add = [](std::uint32_t& count, int by) {
+        count = by < 0 && count < std::uint32_t(-by) ? 0 : std::uint32_t(std::int64_t(count) + by);
+    };
+    for (Object* o = this; o; o = o->parent_) {
+        add(o->subtreeAbsoluteWatchers_, absolute);
+        add(o->subtreeRelativeWatchers_, relative);
+        // A subtree being destroyed took its counts out of its parents when it began to go.
+        if (o->destroying_) break;
+    }
+}
+
+void Object::addTransformWatcher(MoveWatch who) {
+    ++watchers_[std::size_t(who)].absolute;
+    countWatchers(1, 0);
+}
+
+void Object::removeTransformWatcher(MoveWatch who) {
+    if (watchers_[std::size_t(who)].absolute == 0) return;
+    --watchers_[std::size_t(who)].absolute;
+    countWatchers(-1, 0);
+}
+
+void Object::addRelativeTransformWatcher(MoveWatch who) {
+    ++watchers_[std::size_t(who)].relative;
+    countWatchers(0, 1);
+}
+
+void Object::removeRelativeTransformWatcher(MoveWatch who) {
+    if (watchers_[std::size_t(who)].relative == 0) return;
+    --watchers_[std::size_t(who)].relative;
+    countWatchers(0, -1);
 }
 
 Mat4 Object::localMatrix() const {

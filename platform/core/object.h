@@ -109,18 +109,10 @@ class Object {
     // watcher keeps the placement relative to the top of the hierarchy (root()): it hears of
     // every change except a move or turn of the root itself, which leaves it where it was.
     // Each service (MoveWatch) has watchers and a list of moved objects of its own.
-    void addTransformWatcher(MoveWatch who = MoveWatch::Physics) {
-        ++watchers_[std::size_t(who)].absolute;
-    }
-    void removeTransformWatcher(MoveWatch who = MoveWatch::Physics) {
-        if (watchers_[std::size_t(who)].absolute > 0) --watchers_[std::size_t(who)].absolute;
-    }
-    void addRelativeTransformWatcher(MoveWatch who = MoveWatch::Physics) {
-        ++watchers_[std::size_t(who)].relative;
-    }
-    void removeRelativeTransformWatcher(MoveWatch who = MoveWatch::Physics) {
-        if (watchers_[std::size_t(who)].relative > 0) --watchers_[std::size_t(who)].relative;
-    }
+    void addTransformWatcher(MoveWatch who = MoveWatch::Physics);
+    void removeTransformWatcher(MoveWatch who = MoveWatch::Physics);
+    void addRelativeTransformWatcher(MoveWatch who = MoveWatch::Physics);
+    void removeRelativeTransformWatcher(MoveWatch who = MoveWatch::Physics);
     // The placement relative to the top-level object (identity on the top-level object).
     Mat4 relativeToRoot() const;
 
@@ -185,6 +177,9 @@ class Object {
     // rootMovedAsOne: the change is a move or turn of the top-level object, which carries the
     // whole hierarchy along without changing anything inside it.
     void markTransformDirty(bool rootMovedAsOne = false);
+    void markSubtreeDirty(bool rootMovedAsOne);
+    // Adds to the watcher counts of this object's subtree and of every subtree above it.
+    void countWatchers(int absolute, int relative);
     Mat4 localMatrix() const;
     void updateWorldMatrix() const;
     void refreshActiveInHierarchy();
@@ -208,7 +203,14 @@ class Object {
     Vec3 localScale_{1, 1, 1};
     mutable Mat4 world_matrix_{1.0f};
     mutable bool worldDirty_ = true;
-    std::uint64_t transformVersion_ = 1;
+    // When this object's own placement or parent last changed (a World-wide count); the
+    // version of its world placement is the newest of these up the hierarchy, so a change
+    // high up need not be written into every descendant.
+    std::uint64_t transformStamp_ = 0;
+    // Watchers in this subtree, this object's own included. A subtree that is dirty already
+    // and has nobody to tell is passed over when a parent moves again.
+    std::uint32_t subtreeAbsoluteWatchers_ = 0;
+    std::uint32_t subtreeRelativeWatchers_ = 0;
     struct Watchers {
         std::uint32_t absolute = 0;
         std::uint32_t relative = 0;

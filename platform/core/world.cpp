@@ -173,6 +173,9 @@ void World::attachUnder(std::unique_ptr<Object> object, Object* parent, Residenc
         // An object belongs where its parent does: the running scene or a staged one.
         setStaged(*object, parent->staged_);
         object->parent_ = parent;
+        if (!object->destroying_)
+            parent->countWatchers(int(object->subtreeAbsoluteWatchers_),
+                                  int(object->subtreeRelativeWatchers_));
         parent->children_.push_back(std::move(object));
         return;
     }
@@ -211,6 +214,9 @@ std::unique_ptr<Object> World::detach(Object& object) {
         if (it->get() == &object) {
             std::unique_ptr<Object> out = std::move(*it);
             list.erase(it);
+            if (object.parent_ && !object.destroying_)
+                object.parent_->countWatchers(-int(object.subtreeAbsoluteWatchers_),
+                                              -int(object.subtreeRelativeWatchers_));
             return out;
         }
     }
@@ -619,6 +625,9 @@ void World::destroyNow(Object& object) {
     }
     all.clear();
     collect(object, all);
+    if (object.parent_)
+        object.parent_->countWatchers(-int(object.subtreeAbsoluteWatchers_),
+                                      -int(object.subtreeRelativeWatchers_));
     for (Object* o : all) o->destroying_ = true;
     // Disable hooks first, then destroy hooks, like a deactivation followed by removal.
     for (Object* o : all) {

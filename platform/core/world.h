@@ -306,6 +306,7 @@ class World {
     std::unordered_map<std::string, std::vector<Object*>> tagIndex_;
     std::vector<Handle> pendingStart_;
     std::array<std::vector<Handle>, kMoveWatchKinds> movedObjects_;
+    std::uint64_t transformStamps_ = 0;  // see Object::transformStamp_
     // Scratch of propagateActive and runActivationHooks, borrowed while in use (a hook that
     // activates something meanwhile gets fresh ones), so that a frame allocates nothing.
     std::vector<Handle> activationScratch_;
