@@ -75,6 +75,31 @@ std::unique_ptr<btCollisionShape> makeShape(const ColliderGeometry& g) {
     return std::make_unique<btSphereShape>(g.radius());
 }
 
+// Gives a shape made by makeShape(was) the size of `now`, where it is, as though made afresh
+// by makeShape(now): a collider that grows or shrinks (a hurdle scaled in) keeps its shape
+// and allocates nothing. False when `now` needs another kind of shape.
+bool resizeShape(btCollisionShape& shape, const ColliderGeometry& was,
+                 const ColliderGeometry& now) {
+    if (was.kind() != now.kind()) return false;
+    switch (now.kind()) {
+        case ColliderShape::Kind::Box: {
+            auto& box = static_cast<btBoxShape&>(shape);
+            box.~btBoxShape();
+            new (&box) btBoxShape(toBt(now.halfExtents()));
+            return true;
+        }
+        case ColliderShape::Kind::Sphere: {
+            auto& sphere = static_cast<btSphereShape&>(shape);
+            sphere.~btSphereShape();
+            new (&sphere) btSphereShape(now.radius());
+            return true;
+        }
+        case ColliderShape::Kind::Capsule:
+            break;  // three classes, one per axis: made afresh
+    }
+    return false;
+}
+
 struct BodyEntry;
 struct ColliderEntry;
 
@@ -128,10 +153,18 @@ struct ColliderEntry final : Proxy {
 // A compound whose box only ever grows between refits: a part that moves takes its new box
 // in at once, and the full recomputation (every part) waits until enough parts have gone.
 struct FrameShape final : btCompoundShape {
-    FrameShape() : btCompoundShape(true, 0) {}
+    // Room for a full chunk from the start: parts join a chunk one by one, in frames that
+    // should not allocate.
+    FrameShape() : btCompoundShape(true, int(kPartsPerChunk)) {}
     void grow(const btVector3& low, const btVector3& high) {
         m_localAabbMin.setMin(low);
         m_localAabbMax.setMax(high);
+    }
+    // A part's shape took a new size in place: what the compound keeps of it follows.
+    void resizedPart(int index) {
+        btCompoundShapeChild& child = m_children[index];
+        child.m_childMargin = child.m_childShape->getMargin();
+        ++m_updateRevision;
     }
     // Places a part. Its box in the part tree is kept a margin larger than the part, so a
     // part that bobs or spins in place (a coin) leaves the tree alone most frames.
@@ -666,8 +699,19 @@ void PhysicsWorld::Impl::syncCollider(ColliderEntry& e) {
         !e.built || role != e.role || body != e.body || trigger != e.trigger ||
         !g.sameSize(e.geometry) ||
         (role == Role::Static && (root != e.staticRoot || framed != (e.frame != nullptr)));
+    // Only the size changed: the shape takes it in place (parts of a simulated body are
+    // rebuilt with their body, which keeps its own boxes of them).
+    const bool sizeOnly =
+        e.built && e.btShape && role == e.role && body == e.body && trigger == e.trigger &&
+        role != Role::Part &&
+        (role != Role::Static || (root == e.staticRoot && framed == (e.frame != nullptr))) &&
+        !g.sameSize(e.geometry);
+    const ColliderGeometry was = e.geometry;
     e.geometry = g;
-    if (rebuild) {
+    if (sizeOnly && resizeShape(*e.btShape, was, g)) {
+        if (e.frame) e.frame->shape->resizedPart(e.framePart);
+        place(e);
+    } else if (rebuild) {
         unbuild(e, true);
         e.role = role;
         e.body = body;
@@ -779,6 +823,7 @@ void PhysicsWorld::Impl::addToFrame(ColliderEntry& e) {
         p.frame = true;
         p.trigger = e.trigger;
         p.shape = std::make_unique<FrameShape>();
+        p.parts.reserve(kPartsPerChunk);
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, p.shape.get());
         p.object = std::make_unique<btRigidBody>(info);
         p.object->setWorldTransform(f.placement);

@@ -248,3 +248,71 @@ TEST(PhysicsFrames, ALineGrownAtOneEndIsHitWhereEveryPartIsNow) {
     EXPECT_EQ(hitFromAbove(w, 2 * 250 + 2), nullptr);  // gone with the near end
     EXPECT_EQ(w.physics().colliderCount(), 100u);
 }
+
+// A hurdle grows in by its scale: a collider that only changes size keeps its Bullet shape,
+// and rays meet it at its new size whether it sits in a frame, stands alone, is a trigger or
+// moves with a kinematic body.
+TEST(PhysicsFrames, ACollidersNewScaleIsWhereRaysMeetIt) {
+    struct Case {
+        const char* name;
+        bool turnFirst;  // makes the line's frame
+        bool trigger;
+        bool kinematic;
+        bool sphere;
+    };
+    const Case cases[] = {
+        {"in a frame", true, false, false, false},
+        {"standing alone", false, false, false, false},
+        {"a trigger in a frame", true, true, false, false},
+        {"on a kinematic body", false, false, true, false},
+        {"a sphere in a frame", true, false, false, true},
+        {"a sphere standing alone", false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        Object& holder = w.create("holder");
+        Object& segment = w.create("segment", &holder);
+        segment.setLocalPosition({4, 0, 0});
+        Object& branch = w.create("branch", &segment);
+        branch.setLocalPosition({0, 1, 0});
+        Collider* collider = nullptr;
+        if (c.sphere)
+            collider = &branch.add<SphereCollider>(0.5f);
+        else
+            collider = &branch.add<BoxCollider>(Vec3(0.5f, 1, 0.5f));
+        collider->isTrigger = c.trigger;
+        if (c.kinematic) branch.add<Body>().kinematic = true;
+        w.runFrames(2);
+        if (c.turnFirst) holder.rotate({360, 0, 0});
+        const float top = 1.5f;  // a half-height of 0.5 either way
+        auto down = [&](float x) { return w.physics().raycast({x, 10, 0}, {0, -1, 0}); };
+        ASSERT_TRUE(down(4));
+        EXPECT_NEAR(down(4)->distance, 10 - top, 1e-3f);
+
+        // Grown: taller and wider at once, with no step before the casts.
+        branch.setLocalScale({4, 2, 4});
+        const float grownTop = c.sphere ? 1 + 4 * 0.5f : 1 + 2 * 0.5f;
+        auto hit = down(4);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->object.get(), &branch);
+        EXPECT_NEAR(hit->distance, 10 - grownTop, 1e-3f);
+        EXPECT_TRUE(down(4.9f));  // within its new width
+        w.runFrames(2);
+        EXPECT_NEAR(down(4)->distance, 10 - grownTop, 1e-3f);
+
+        // Shrunk below its first size: nothing is met where it reached before.
+        branch.setLocalScale({0.5f, 0.5f, 0.5f});
+        const float shrunkTop = 1.25f;
+        hit = down(4);
+        ASSERT_TRUE(hit);
+        EXPECT_NEAR(hit->distance, 10 - shrunkTop, 1e-3f);
+        EXPECT_FALSE(down(4.4f));
+        // And it turns with its holder at that size.
+        holder.rotate({90, 0, 0});
+        const auto side = w.physics().raycast({4, 0, 10}, {0, 0, -1});
+        ASSERT_TRUE(side);
+        EXPECT_EQ(side->object.get(), &branch);
+        EXPECT_NEAR(side->distance, 10 - shrunkTop, 1e-3f);
+    }
+}
