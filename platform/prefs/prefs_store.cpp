@@ -178,6 +178,14 @@ bool exec(sqlite3* db, const char* sql, int& rc) {
     return rc == SQLITE_OK;
 }
 
+// Runs a prepared statement that returns no rows; rc is SQLITE_OK or the error.
+bool run(sqlite3_stmt* stmt, int& rc) {
+    rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    return rc == SQLITE_OK;
+}
+
 bool bindText(sqlite3_stmt* stmt, int index, const std::string& text) {
     return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8) ==
            SQLITE_OK;
@@ -486,7 +494,10 @@ bool PrefsStore::prepareStatements(std::string& reason) {
         {kDeleteOne, &deleteOne_},
         {kDeleteEvery, &deleteEvery_},
         {kKeepAsideOne, &keepAsideOne_},
-        {kKeepAsideEvery, &keepAsideEvery_}};
+        {kKeepAsideEvery, &keepAsideEvery_},
+        {"BEGIN IMMEDIATE", &begin_},
+        {"COMMIT", &commit_},
+        {"ROLLBACK", &rollback_}};
     for (const auto& [sql, stmt] : statements) {
         const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
         if (rc != SQLITE_OK) {
@@ -579,8 +590,8 @@ bool PrefsStore::loadReadOnly(std::string& how) {
 }
 
 void PrefsStore::closeFile() {
-    for (sqlite3_stmt** stmt :
-         {&upsert_, &deleteOne_, &deleteEvery_, &keepAsideOne_, &keepAsideEvery_}) {
+    for (sqlite3_stmt** stmt : {&upsert_, &deleteOne_, &deleteEvery_, &keepAsideOne_,
+                                &keepAsideEvery_, &begin_, &commit_, &rollback_}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
@@ -712,7 +723,7 @@ bool PrefsStore::stepChange(const std::string& key, const Change& change) {
 bool PrefsStore::writeQueued() {
     if (!db_ || queuedWrites() == 0) return true;
     int rc = SQLITE_OK;
-    if (!exec(db_, "BEGIN IMMEDIATE", rc)) {
+    if (!run(begin_, rc)) {
         noteWriteFailure(rc);
         return false;
     }
@@ -726,10 +737,10 @@ bool PrefsStore::writeQueued() {
     for (auto it = queued_.begin(); ok && it != queued_.end(); ++it) {
         ok = stepChange(it->first, it->second);
     }
-    if (ok) ok = exec(db_, "COMMIT", rc);
+    if (ok) ok = run(commit_, rc);
     if (!ok) {
         const int failed = sqlite3_extended_errcode(db_);
-        exec(db_, "ROLLBACK", rc);
+        run(rollback_, rc);
         noteWriteFailure(failed);
         return false;
     }

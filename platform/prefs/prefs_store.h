@@ -103,6 +103,11 @@ class PrefsStore {
     sqlite3_stmt* deleteEvery_ = nullptr;
     sqlite3_stmt* keepAsideOne_ = nullptr;
     sqlite3_stmt* keepAsideEvery_ = nullptr;
+    // Prepared once: a write is its own transaction, and parsing these each time was a fair
+    // part of its cost.
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
     int lockFd_ = -1;
     bool folderSynced_ = false;
     bool openBusy_ = false;  // the last open failed on another program's lock
