@@ -42,6 +42,8 @@ class Camera : public ComponentOf<Camera> {
     std::uint32_t cullingMask() const { return cullingMask_; }
     void setCullingMask(std::uint32_t mask) { cullingMask_ = mask; }
     bool seesLayer(int layer) const;
+    // True when seesLayer holds for every layer: callers can skip asking per object.
+    bool seesEveryLayer() const { return cullingMask_ == 0xffffffffu; }
 
     float aspect() const;  // screen width over height
     // World to view space in OpenGL convention (the camera looks down -z of view space).
