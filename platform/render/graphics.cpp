@@ -196,6 +196,7 @@ void Graphics::render() {
     pendingLines_.clear();
     if (!backend_) return;
     backend_->beginFrame(*this);
+    backend_->prepareUi(world_.ui());
     backend_->drawScene(*this);
     backend_->drawUi(world_.ui());
     backend_->endFrame();

@@ -1,7 +1,7 @@
 #pragma once
 // What a drawing backend (the OpenGL window) implements. Graphics::render() calls, once per
-// frame: beginFrame, drawScene, drawUi, endFrame. The models in Graphics and UiSystem hold
-// everything there is to draw; a backend keeps only its own GPU-side copies.
+// frame: beginFrame, prepareUi, drawScene, drawUi, endFrame. The models in Graphics and UiSystem
+// hold everything there is to draw; a backend keeps only its own GPU-side copies.
 #include <optional>
 
 #include "platform/render/picture.h"
@@ -17,6 +17,8 @@ class RenderBackend {
     virtual ~RenderBackend() = default;
 
     virtual void beginFrame(const Graphics& graphics) = 0;
+    // Before the scene is drawn: UI work that needs no GPU may start beside the drawing.
+    virtual void prepareUi(const UiSystem&) {}
     // Every enabled camera in depth order with the renderers and particles it sees.
     virtual void drawScene(const Graphics& graphics) = 0;
     // Canvases and the immediate-mode buttons, over the scene.

@@ -140,10 +140,24 @@ int FontCache::bakedPixels(float pixels) {
     return std::clamp(int(std::lround(pixels)), kSmallestPixels, kLargestPixels);
 }
 
+void FontCache::noteError(std::string text) {
+    if (holdNotes_)
+        heldErrors_.push_back(std::move(text));
+    else
+        logError(text);
+}
+
+void FontCache::holdNotes(bool hold) {
+    holdNotes_ = hold;
+    if (hold) return;
+    for (const std::string& text : heldErrors_) logError(text);
+    heldErrors_.clear();
+}
+
 void FontCache::readFiles() {
     read_ = true;
     if (!readFile(path_, regular_) || !looksLikeFont(regular_)) {
-        logError("Cannot read the UI font " + path_ + "; drawing with ImGui's own font");
+        noteError("Cannot read the UI font " + path_ + "; drawing with ImGui's own font");
         regular_.clear();
         failed_ = true;
         return;
@@ -246,7 +260,7 @@ bool FontCache::rebuild() {
 
     // A file that looked like a font but did not parse: start over with ImGui's own.
     if (!failed_)
-        logError("The UI font " + path_ + " does not load; drawing with ImGui's own font");
+        noteError("The UI font " + path_ + " does not load; drawing with ImGui's own font");
     failed_ = true;
     for (Baked& b : baked_) bake(b);
     return true;

@@ -41,6 +41,11 @@ class FontCache {
     void require(float pixels, bool bold, std::string_view text = {});
     // Bakes the asked-for sizes; true when an atlas was added or replaced.
     bool rebuild();
+    // True when the next rebuild() has something to bake.
+    bool wantsRebuild() const { return !wanted_.empty() || baked_.empty(); }
+    // While held, what the cache has to say waits instead of going to the log, so that a
+    // rebuild() may run on another thread; letting go logs it, on the caller's thread.
+    void holdNotes(bool hold);
     // The best face for a size (the nearest baked one if that size could not be added),
     // or a null font before the first rebuild.
     Face face(float pixels, bool bold) const;
@@ -67,6 +72,7 @@ class FontCache {
         bool fresh = false;  // not handed out by takeNewAtlases() yet
     };
     void readFiles();
+    void noteError(std::string text);
     bool bake(Baked& face);
     void retire(Baked& face);
     Baked* find(int pixels, bool bold);
@@ -79,6 +85,8 @@ class FontCache {
     std::vector<Baked> baked_;
     std::vector<Baked> wanted_;
     std::vector<unsigned int> retired_;
+    bool holdNotes_ = false;
+    std::vector<std::string> heldErrors_;
 };
 
 }  // namespace tl

@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <numbers>
+#include <utility>
 #include <vector>
 
+#include "platform/core/background_task.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
@@ -273,6 +276,15 @@ float fontPixels(const Text& text) {
     return float(text.fontSize()) * (std::isfinite(scale) && scale > 0 ? scale : 1.0f);
 }
 
+// Asks the cache for every text size the UI shows now, with the glyphs each needs.
+void requireFonts(FontCache& fonts, const UiSystem& ui) {
+    for (const UiGraphic* g : ui.graphicsInDrawOrder())
+        if (const auto* text = dynamic_cast<const Text*>(g))
+            fonts.require(fontPixels(*text), text->bold(), text->text());
+    for (const Gui::ButtonItem& item : ui.gui().buttons())
+        fonts.require(item.rect.height * kGuiLabelShare, false, item.label);
+}
+
 // One laid-out line in its colours: the spans of the rich text that fall inside it.
 void drawLine(ImDrawList& dl, const FontCache::Face& face, float pixels, ImVec2 at,
               const Line& line, const RichText& rich, const Color& alpha) {
@@ -375,6 +387,16 @@ struct ImGuiUiPainter::State {
     FontCache fonts;
     PictureTextures textures;
     std::unique_ptr<ImGuiGlRenderer> renderer;
+    // Text sizes baked on a worker while the scene is drawn (see prepare); nothing else
+    // touches the cache, or calls into ImGui, until it is done.
+    std::future<bool> baking;
+    bool prepared = false;  // this frame's sizes were asked for by prepare
+
+    void finishBaking() {
+        if (!baking.valid()) return;
+        baking.get();
+        fonts.holdNotes(false);
+    }
 
     // The GL side, at the first paint: the program, and ImGui's own small font, which it
     // needs to start a frame (every text is drawn with a face of the cache).
@@ -409,6 +431,7 @@ struct ImGuiUiPainter::State {
         ImGui::SetCurrentContext(previous);
     }
     ~State() {
+        finishBaking();
         ImGuiContext* previous = ImGui::GetCurrentContext();
         ImGui::SetCurrentContext(context);
         renderer.reset();
@@ -429,11 +452,25 @@ const std::string& ImGuiUiPainter::fontPath() const {
 }
 
 bool ImGuiUiPainter::fontLoaded() const {
+    state_->finishBaking();
     return state_->fonts.loaded();
+}
+
+void ImGuiUiPainter::prepare(const UiSystem& ui) {
+    State& s = *state_;
+    s.finishBaking();
+    if (s.backendFailed) return;
+    requireFonts(s.fonts, ui);
+    s.prepared = true;
+    if (!s.fonts.wantsRebuild()) return;
+    s.fonts.holdNotes(true);
+    s.baking = runInBackground([&fonts = s.fonts] { return fonts.rebuild(); });
 }
 
 void ImGuiUiPainter::paint(const UiSystem& ui, int width, int height) {
     State& s = *state_;
+    s.finishBaking();  // first: the worker uses ImGui's allocator, which reads the context
+    const bool prepared = std::exchange(s.prepared, false);
     if (width <= 0 || height <= 0 || s.backendFailed) return;
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(s.context);
@@ -443,19 +480,14 @@ void ImGuiUiPainter::paint(const UiSystem& ui, int width, int height) {
         return;
     }
 
-    // Every text size of this frame is baked, with the glyphs it needs, before the frame starts.
+    // Every text size of this frame is baked, with the glyphs it needs, before the frame starts
+    // (by prepare's worker, when the backend called it, or here).
     const std::vector<Canvas*> canvases = ui.canvasesInDrawOrder();
-    for (const UiGraphic* g : ui.graphicsInDrawOrder())
-        if (const auto* text = dynamic_cast<const Text*>(g))
-            s.fonts.require(fontPixels(*text), text->bold(), text->text());
+    if (!prepared) requireFonts(s.fonts, ui);
+    s.fonts.rebuild();
+    for (unsigned int texture : s.fonts.takeRetiredTextures()) s.renderer->deleteCoverage(texture);
+    for (ImFontAtlas* atlas : s.fonts.takeNewAtlases()) s.upload(*atlas);
     const std::vector<Gui::ButtonItem>& guiButtons = ui.gui().buttons();
-    for (const Gui::ButtonItem& item : guiButtons)
-        s.fonts.require(item.rect.height * kGuiLabelShare, false, item.label);
-    if (s.fonts.rebuild()) {
-        for (unsigned int texture : s.fonts.takeRetiredTextures())
-            s.renderer->deleteCoverage(texture);
-        for (ImFontAtlas* atlas : s.fonts.takeNewAtlases()) s.upload(*atlas);
-    }
 
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(float(width), float(height));
@@ -529,10 +561,12 @@ std::uint64_t ImGuiUiPainter::pictureUploads() const {
 }
 
 int ImGuiUiPainter::fontAtlasCount() const {
+    state_->finishBaking();
     return state_->fonts.atlasCount();
 }
 
 std::size_t ImGuiUiPainter::fontCpuBytes() const {
+    state_->finishBaking();
     return state_->fonts.cpuAtlasBytes();
 }
 

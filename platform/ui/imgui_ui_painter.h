@@ -25,6 +25,9 @@ class ImGuiUiPainter : public UiPainter {
     void setFontPath(std::string path);
     const std::string& fontPath() const;
 
+    // Text sizes this frame needs and has not baked yet are baked on a worker while the scene
+    // is drawn; paint waits for them.
+    void prepare(const UiSystem& ui) override;
     void paint(const UiSystem& ui, int width, int height) override;
 
     // False once the font file could not be read (ImGui's own font is drawn instead).

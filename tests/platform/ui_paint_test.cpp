@@ -96,6 +96,23 @@ class UiPaint : public ::testing::Test {
         if (const char* path = std::getenv("TRUNKLINE_UI_PNG")) writePng(path, pic);
         return pic;
     }
+    // The same, with the sizes asked for and baked beside the scene first, as the GL backend
+    // does each frame.
+    Picture paintPrepared() {
+        painter_->prepare(world_->ui());
+        return paint();
+    }
+    static int differingPixels(const Picture& a, const Picture& b) {
+        if (a.width() != b.width() || a.height() != b.height()) return a.width() * a.height();
+        int differing = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const Picture::Rgba p = a.pixel(x, y), q = b.pixel(x, y);
+                if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 6)
+                    ++differing;
+            }
+        return differing;
+    }
     // Saves a frame a check did not like, so one can look at it.
     static std::string keep(const Picture& pic) {
         const std::string path = (std::filesystem::temp_directory_path() /
@@ -423,4 +440,43 @@ TEST_F(UiPaint, ALabelThatGrowsNewGlyphsDrawsAsOneThatHadThemFromTheStart) {
         }
     EXPECT_EQ(differing, 0) << keep(grown);
     EXPECT_GT(count(fresh, text.rect()->screenRect(), nearWhite), 200);
+}
+
+// Text sizes baked on a worker while the scene is drawn look as those baked in the paint: on
+// the first frame, when a label needs new glyphs, and when a new size comes in.
+TEST_F(UiPaint, SizesBakedBesideTheSceneDrawAsThoseBakedInThePaint) {
+    Text& text = titlePanel({400, 120}, 40);
+    text.setText("GO");
+    const auto bothWays = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const Picture prepared = paintPrepared();
+        auto kept = std::move(painter_);
+        painter_ = std::make_unique<ImGuiUiPainter>();
+        const Picture direct = paint();
+        painter_ = std::move(kept);
+        EXPECT_EQ(differingPixels(prepared, direct), 0) << keep(prepared);
+        EXPECT_GT(count(prepared, text.rect()->screenRect(), nearWhite), 100);
+        EXPECT_EQ(painter_->fontCpuBytes(), 0u);
+    };
+    bothWays("first frame");
+    text.setText("Go on \u2192");
+    bothWays("new glyphs");
+    text.setFontSize(28);
+    bothWays("new size");
+    // A frame with nothing new to bake goes the same way.
+    bothWays("nothing new");
+}
+
+TEST_F(UiPaint, AMissingFontFoundBesideTheSceneIsOneErrorInTheLog) {
+    painter_->setFontPath("/nonexistent/NoSuchFont.ttf");
+    Text& text = titlePanel({400, 120}, 32);
+    world_->log().clearRecent();
+    EXPECT_GT(count(paintPrepared(), text.rect()->screenRect(), nearWhite), 100);
+    text.setFontSize(20);
+    EXPECT_GT(count(paintPrepared(), text.rect()->screenRect(), nearWhite), 50);
+    EXPECT_FALSE(painter_->fontLoaded());
+    int errors = 0;
+    for (const LogLine& line : world_->log().recent())
+        if (line.level == LogLevel::Error) ++errors;
+    EXPECT_EQ(errors, 1);
 }

@@ -604,6 +604,10 @@ void GlRenderBackend::drawScene(const Graphics& graphics) {
     for (const Camera* c : cameras) s.drawCamera(*c, graphics, s.width, s.height);
 }
 
+void GlRenderBackend::prepareUi(const UiSystem& ui) {
+    if (state_->painter) state_->painter->prepare(ui);
+}
+
 void GlRenderBackend::drawUi(const UiSystem& ui) {
     State& s = *state_;
     if (!s.painter) return;

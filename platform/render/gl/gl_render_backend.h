@@ -23,6 +23,7 @@ class GlRenderBackend : public RenderBackend {
     bool ready() const;
 
     void beginFrame(const Graphics& graphics) override;
+    void prepareUi(const UiSystem& ui) override;
     void drawScene(const Graphics& graphics) override;
     void drawUi(const UiSystem& ui) override;
     void endFrame() override;
