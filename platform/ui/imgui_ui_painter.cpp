@@ -10,6 +10,9 @@
 #include <numbers>
 #include <utility>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>  // malloc_trim
+#endif
 
 #include "platform/core/background_task.h"
 #include "platform/core/log.h"
@@ -464,7 +467,15 @@ void ImGuiUiPainter::prepare(const UiSystem& ui) {
     s.prepared = true;
     if (!s.fonts.wantsRebuild()) return;
     s.fonts.holdNotes(true);
-    s.baking = runInBackground([&fonts = s.fonts] { return fonts.rebuild(); });
+    s.baking = runInBackground([&fonts = s.fonts] {
+        const bool baked = fonts.rebuild();
+#if defined(__GLIBC__)
+        // The worker's heap held the glyph bitmaps while they were made; they are gone, and
+        // so should their pages be (about a megabyte that would otherwise stay resident).
+        malloc_trim(0);
+#endif
+        return baked;
+    });
 }
 
 void ImGuiUiPainter::paint(const UiSystem& ui, int width, int height) {
