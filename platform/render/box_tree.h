@@ -39,25 +39,40 @@ class BoxTree {
     // tree.
     template <class Test, class Visit>
     void query(Test&& test, Visit&& visit) const {
+        queryNarrowing(
+            1u,
+            [&](const Vec3& min, const Vec3& max, unsigned) {
+                const Reach reach = test(min, max);
+                return reach == Reach::None ? kReachesNothing : reach == Reach::All ? 0u : 1u;
+            },
+            visit);
+    }
+
+    // The same for a test made of separate conditions (a view's planes, one bit each), all of
+    // which a box must meet: test(min, max, open) looks only at the conditions in `open`,
+    // those the branches above did not settle, and returns the ones a box under this one
+    // could still fail (0: every leaf under it counts), or kReachesNothing.
+    static constexpr unsigned kReachesNothing = ~0u;
+    template <class Test, class Visit>
+    void queryNarrowing(unsigned open, Test&& test, Visit&& visit) const {
         if (root_ == kNone) return;
-        std::vector<int>& stack = stack_;  // node * 2, plus 1 when the test reached all of it
+        std::vector<Pending>& stack = stack_;
         stack.clear();
-        stack.push_back(root_ * 2);
+        stack.push_back({root_, open});
         while (!stack.empty()) {
-            const int entry = stack.back();
+            const Pending p = stack.back();
             stack.pop_back();
-            const Node& n = nodes_[std::size_t(entry / 2)];
-            int all = entry & 1;
-            if (!all) {
-                const Reach reach = test(n.min, n.max);
-                if (reach == Reach::None) continue;
-                all = reach == Reach::All;
+            const Node& n = nodes_[std::size_t(p.node)];
+            unsigned left = p.open;
+            if (left != 0) {
+                left = test(n.min, n.max, left);
+                if (left == kReachesNothing) continue;
             }
             if (n.left == kNone) {
-                visit(n.item, all != 0);
+                visit(n.item, left == 0);
             } else {
-                stack.push_back(n.right * 2 + all);
-                stack.push_back(n.left * 2 + all);
+                stack.push_back({n.right, left});
+                stack.push_back({n.left, left});
             }
         }
     }
@@ -84,7 +99,12 @@ class BoxTree {
     int root_ = kNone;
     int free_ = kNone;
     int leaves_ = 0;
-    mutable std::vector<int> stack_;  // scratch of query, kept so that a query allocates nothing
+    struct Pending {
+        int node;
+        unsigned open;  // the conditions still to test under it
+    };
+    mutable std::vector<Pending>
+        stack_;  // scratch of query, kept so that a query allocates nothing
 };
 
 }  // namespace tl

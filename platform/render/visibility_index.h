@@ -41,8 +41,11 @@ class VisibilityIndex {
     void query(const Frustum& frustum, Visit&& visit) const {
         for (const auto& tree : trees_) {
             const LocalPlanes planes = planesInRootSpace(frustum, *tree);
-            tree->boxes.query(
-                [&](const Vec3& min, const Vec3& max) { return planes.reach(min, max); },
+            tree->boxes.queryNarrowing(
+                LocalPlanes::kEvery,
+                [&](const Vec3& min, const Vec3& max, unsigned open) {
+                    return planes.narrow(min, max, open);
+                },
                 [&](void* item, bool inside) { visit(*static_cast<Renderer*>(item), inside); });
         }
     }
@@ -60,18 +63,24 @@ class VisibilityIndex {
         std::array<Vec3, 6> normal;
         std::array<float, 6> offset;
         std::array<Vec3, 6> spread;  // |M|^T |n|, what the half extents reach along n
-        BoxTree::Reach reach(const Vec3& min, const Vec3& max) const {
+        static constexpr unsigned kEvery = 0x3f;
+        // Of the planes in `open` (a bit each), those the box straddles; a box wholly inside
+        // a plane leaves everything under it inside that plane too. kReachesNothing when the
+        // box is wholly outside one.
+        unsigned narrow(const Vec3& min, const Vec3& max, unsigned open) const {
             const Vec3 centre = (min + max) * 0.5f;
             const Vec3 half = (max - min) * 0.5f;
-            bool whole = true;
+            unsigned straddled = 0;
             for (std::size_t i = 0; i < 6; ++i) {
+                const unsigned bit = 1u << i;
+                if (!(open & bit)) continue;
                 const float at = glm::dot(normal[i], centre) + offset[i];
                 const float reachOut = glm::dot(spread[i], half);
                 // Written so that a non-finite placement culls nothing and holds nothing whole.
-                if (at + reachOut < 0) return BoxTree::Reach::None;
-                if (!(at - reachOut >= 0)) whole = false;
+                if (at + reachOut < 0) return BoxTree::kReachesNothing;
+                if (!(at - reachOut >= 0)) straddled |= bit;
             }
-            return whole ? BoxTree::Reach::All : BoxTree::Reach::Some;
+            return straddled;
         }
     };
     struct RootTree {

@@ -121,3 +121,88 @@ TEST(BoxTree, ABranchReachedWholeIsVisitedWithoutMoreTests) {
     EXPECT_EQ(tests, 1);
     EXPECT_EQ(visits, 64);
 }
+
+// A test of separate conditions (here three half-spaces, as a view's planes) is asked below
+// a branch only about those the branch did not settle, and finds what testing every kept box
+// against all of them finds.
+TEST(BoxTree, ANarrowingQueryAsksOnlyWhatIsLeftAndFindsWhatAFullTestFinds) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> place(-40, 40);
+    BoxTree tree;
+    std::vector<int> leaves;
+    for (int i = 0; i < 500; ++i)
+        leaves.push_back(
+            tree.insert(unitAt({place(random), place(random), place(random)}), tag(i)));
+    // x > -10, y < 20, x + z < 30: bit i for condition i.
+    const auto side = [](int i, const Vec3& p) {
+        return i == 0 ? p.x + 10 : i == 1 ? 20 - p.y : 30 - p.x - p.z;
+    };
+    const auto judge = [&](const Vec3& min, const Vec3& max, int i) {
+        float lo = 1e30f, hi = -1e30f;  // the condition's value over the box's corners
+        for (int c = 0; c < 8; ++c) {
+            const Vec3 p((c & 1) ? max.x : min.x, (c & 2) ? max.y : min.y, (c & 4) ? max.z : min.z);
+            lo = std::min(lo, side(i, p));
+            hi = std::max(hi, side(i, p));
+        }
+        return std::pair(lo, hi);
+    };
+    std::set<int> whole, partly;
+    int asked = 0, askedOfSettled = 0;
+    tree.queryNarrowing(
+        0b111,
+        [&](const Vec3& min, const Vec3& max, unsigned open) {
+            unsigned left = 0;
+            for (int i = 0; i < 3; ++i) {
+                const auto [lo, hi] = judge(min, max, i);
+                if (!(open & (1u << i))) {
+                    // Settled above: the box is wholly on the good side of it.
+                    if (lo < 0) ++askedOfSettled;
+                    continue;
+                }
+                ++asked;
+                if (hi < 0) return BoxTree::kReachesNothing;
+                if (lo < 0) left |= 1u << i;
+            }
+            return left;
+        },
+        [&](void* item, bool all) {
+            (all ? whole : partly).insert(int(reinterpret_cast<std::intptr_t>(item)));
+        });
+    std::set<int> expectWhole, expectPartly;
+    for (int i = 0; i < 500; ++i) {
+        const Bounds kept = tree.boxOf(leaves[std::size_t(i)]);
+        bool out = false, in = true;
+        for (int c = 0; c < 3; ++c) {
+            const auto [lo, hi] = judge(kept.min(), kept.max(), c);
+            out = out || hi < 0;
+            in = in && lo >= 0;
+        }
+        if (out) continue;
+        // Inside as a whole only if a branch above (or the leaf) settled every condition,
+        // so a leaf reported whole must be wholly inside; one reported in part may be too.
+        if (in) expectWhole.insert(i);
+        expectPartly.insert(i);
+    }
+    std::set<int> all = whole;
+    all.insert(partly.begin(), partly.end());
+    EXPECT_EQ(all, expectPartly);
+    for (int i : whole) EXPECT_TRUE(expectWhole.count(i)) << i;
+    EXPECT_FALSE(whole.empty());
+    EXPECT_FALSE(partly.empty());
+    EXPECT_EQ(askedOfSettled, 0);
+    // The same walk asking every box about all three conditions asks more.
+    int askedInFull = 0;
+    tree.query(
+        [&](const Vec3& min, const Vec3& max) {
+            bool whole = true;
+            for (int i = 0; i < 3; ++i) {
+                const auto [lo, hi] = judge(min, max, i);
+                ++askedInFull;
+                if (hi < 0) return BoxTree::Reach::None;
+                whole = whole && lo >= 0;
+            }
+            return whole ? BoxTree::Reach::All : BoxTree::Reach::Some;
+        },
+        [](void*, bool) {});
+    EXPECT_LT(asked, askedInFull);
+}
