@@ -695,17 +695,16 @@ void PhysicsWorld::Impl::syncCollider(ColliderEntry& e) {
     }
     e.seenVersion = version;
     e.shape = shape;
-    const bool rebuild =
-        !e.built || role != e.role || body != e.body || trigger != e.trigger ||
-        !g.sameSize(e.geometry) ||
-        (role == Role::Static && (root != e.staticRoot || framed != (e.frame != nullptr)));
+    // Where the collider lives in Bullet is as it was: the same role, body and kind, and a
+    // static one under the same top-level object, in or out of its frame as before.
+    const bool sameHome =
+        e.built && role == e.role && body == e.body && trigger == e.trigger &&
+        (role != Role::Static || (root == e.staticRoot && framed == (e.frame != nullptr)));
+    const bool sameSize = g.sameSize(e.geometry);
+    const bool rebuild = !sameHome || !sameSize;
     // Only the size changed: the shape takes it in place (parts of a simulated body are
     // rebuilt with their body, which keeps its own boxes of them).
-    const bool sizeOnly =
-        e.built && e.btShape && role == e.role && body == e.body && trigger == e.trigger &&
-        role != Role::Part &&
-        (role != Role::Static || (root == e.staticRoot && framed == (e.frame != nullptr))) &&
-        !g.sameSize(e.geometry);
+    const bool sizeOnly = sameHome && !sameSize && role != Role::Part && e.btShape;
     const ColliderGeometry was = e.geometry;
     e.geometry = g;
     if (sizeOnly && resizeShape(*e.btShape, was, g)) {

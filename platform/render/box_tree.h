@@ -103,8 +103,8 @@ class BoxTree {
         int node;
         unsigned open;  // the conditions still to test under it
     };
-    mutable std::vector<Pending>
-        stack_;  // scratch of query, kept so that a query allocates nothing
+    // Scratch of query, kept so that a query allocates nothing.
+    mutable std::vector<Pending> stack_;
 };
 
 }  // namespace tl

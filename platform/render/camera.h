@@ -42,8 +42,11 @@ class Camera : public ComponentOf<Camera> {
     std::uint32_t cullingMask() const { return cullingMask_; }
     void setCullingMask(std::uint32_t mask) { cullingMask_ = mask; }
     bool seesLayer(int layer) const;
-    // True when seesLayer holds for every layer: callers can skip asking per object.
-    bool seesEveryLayer() const { return cullingMask_ == 0xffffffffu; }
+    // seesLayer of the object's layer; a camera that sees every layer (most do) does not
+    // read the object at all, which spares a cache miss per renderer in the view.
+    bool seesLayerOf(const Object& o) const {
+        return cullingMask_ == 0xffffffffu || seesLayer(o.layer());
+    }
 
     float aspect() const;  // screen width over height
     // World to view space in OpenGL convention (the camera looks down -z of view space).

@@ -109,10 +109,8 @@ std::vector<Renderer*> Graphics::renderersSeenBy(const Camera& camera) const {
 void Graphics::collectRenderersSeenBy(const Camera& camera, std::vector<Renderer*>& out) const {
     out.clear();
     const Frustum frustum = camera.frustum();
-    const bool everyLayer = camera.seesEveryLayer();
     index_.query(frustum, [&](Renderer& r, bool inside) {
-        if ((everyLayer || camera.seesLayer(r.object().layer())) &&
-            (inside || frustum.intersects(r.worldBounds())))
+        if (camera.seesLayerOf(r.object()) && (inside || frustum.intersects(r.worldBounds())))
             out.push_back(&r);
     });
     std::sort(out.begin(), out.end(), [](const Renderer* a, const Renderer* b) {
@@ -152,10 +150,8 @@ void Graphics::updateVisibility() {
     const std::uint64_t pass = ++visibilityPass_;
     seenNow_.clear();
     for (const View& v : views) {
-        // A camera that sees every layer (most do) need not look at each renderer's object.
-        const bool everyLayer = v.camera->seesEveryLayer();
         index_.query(v.frustum, [&](Renderer& r, bool inside) {
-            if (r.seenPass_ == pass || (!everyLayer && !v.camera->seesLayer(r.object().layer())) ||
+            if (r.seenPass_ == pass || !v.camera->seesLayerOf(r.object()) ||
                 (!inside && !v.frustum.intersects(r.worldBounds())))
                 return;
             r.seenPass_ = pass;

@@ -447,7 +447,7 @@ void GlRenderBackend::State::drawParticles(const Camera& camera, const Graphics&
                                            const Mat4& viewProjection) {
     particles.clear();
     for (const ParticleEffect* fx : graphics.particleEffects()) {
-        if (!camera.seesLayer(fx->object().layer())) continue;
+        if (!camera.seesLayerOf(fx->object())) continue;
         const Color tint = fx->material() ? fx->material()->color() : Color::white();
         for (const ParticleEffect::Particle& p : fx->particles()) {
             particles.insert(particles.end(),
