@@ -18,15 +18,16 @@ bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy() && enableCalled_;
 }
 
-RoutineId Component::startRoutine(Routine routine, std::string name) {
+RoutineId Component::startRoutine(Routine routine, std::string_view name) {
     if (!object_ || destroyed_ || !object_->activeInHierarchy()) {
-        logError("Routine " + (name.empty() ? std::string("(unnamed)") : "'" + name + "'") +
+        logError("Routine " +
+                 (name.empty() ? std::string("(unnamed)") : "'" + std::string(name) + "'") +
                  " could not start: object '" + (object_ ? object_->name() : std::string()) +
                  "' is inactive");
         return 0;
     }
     Scheduler& scheduler = world().scheduler();
-    const RoutineId id = scheduler.startRoutine(handle_, std::move(routine), std::move(name));
+    const RoutineId id = scheduler.startRoutine(handle_, std::move(routine), name);
     // Started by a background build: it goes on once its scene is the running one.
     if (id != 0 && object_->staged()) scheduler.hold(handle_);
     return id;

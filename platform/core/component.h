@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/core/handle.h"
 #include "platform/time/routine.h"
@@ -43,7 +44,7 @@ class Component {
 
     // Timed routines: run until their first wait at once; stopped when the component is
     // destroyed or its object is deactivated. A name lets stopRoutine(name) find it.
-    RoutineId startRoutine(Routine routine, std::string name = {});
+    RoutineId startRoutine(Routine routine, std::string_view name = {});
     void stopRoutine(RoutineId id);
     void stopRoutine(const std::string& name);
     void stopAllRoutines();

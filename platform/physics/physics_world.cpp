@@ -34,6 +34,8 @@ constexpr float kPartTolerance = 1e-5f;
 constexpr int kRebalanceAfterJoins = 32;
 // The most parts one Bullet object of a frame holds.
 constexpr std::size_t kPartsPerChunk = 64;
+// Emptied chunks kept for the next ones a frame needs.
+constexpr std::size_t kSpareChunks = 8;
 // Below this many leaves the rebuild pairs parts by search (cubic); above, it splits by axis.
 constexpr int kRebalancePairingBelow = 8;
 // How much larger than a moving part its box in the part tree is (metres on each side).
@@ -307,6 +309,7 @@ btDefaultCollisionConstructionInfo collisionPools() {
 
 struct PhysicsWorld::Impl final : WheelGround {
     Impl() {
+        spareChunks.reserve(kSpareChunks);
         dynamics.setGravity(toBt(gravity));
         dynamics.setForceUpdateAllAabbs(false);
         dynamics.getPairCache()->setOverlapFilterCallback(&filter);
@@ -337,6 +340,9 @@ struct PhysicsWorld::Impl final : WheelGround {
     std::unordered_map<const Object*, std::unique_ptr<Frame>> frames;
     std::vector<ColliderEntry*> joiningFrame;  // scratch of sync
     std::vector<FrameProxy*> changedFrames;    // scratch of sync
+    // A line's segments come and go all run long, emptying chunks and asking for new ones;
+    // a chunk made afresh costs several heap blocks in a frame that may spawn nothing.
+    std::vector<std::unique_ptr<FrameProxy>> spareChunks;
     btAlignedObjectArray<const btDbvtNode*> frameRayStack;
     std::vector<int> frameRayParts;
     bool tearingDown = false;
@@ -410,6 +416,9 @@ struct PhysicsWorld::Impl final : WheelGround {
     Frame& frameOf(const Object& root);
     void placeFrame(Frame& f);
     void addToFrame(ColliderEntry& e);
+    std::unique_ptr<FrameProxy> newChunk(const Object& root, bool trigger,
+                                         const btTransform& placement);
+    void keepSpare(std::unique_ptr<FrameProxy> chunk);
     void removeFromFrame(ColliderEntry& e);
     void markFrameChanged(FrameProxy& p);
     // Indices of the parts of a frame whose boxes the ray (in the frame's space) crosses.
@@ -815,24 +824,8 @@ void PhysicsWorld::Impl::addToFrame(ColliderEntry& e) {
     while (root->parent()) root = root->parent();
     Frame& f = frameOf(*root);
     Frame::Chunks& chunks = f.of(e.trigger);
-    if (chunks.empty() || chunks.back()->parts.size() >= kPartsPerChunk) {
-        chunks.push_back(std::make_unique<FrameProxy>());
-        FrameProxy& p = *chunks.back();
-        p.root = root;
-        p.frame = true;
-        p.trigger = e.trigger;
-        p.shape = std::make_unique<FrameShape>();
-        p.parts.reserve(kPartsPerChunk);
-        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, p.shape.get());
-        p.object = std::make_unique<btRigidBody>(info);
-        p.object->setWorldTransform(f.placement);
-        p.object->setInterpolationWorldTransform(f.placement);
-        if (p.trigger)
-            p.object->setCollisionFlags(p.object->getCollisionFlags() |
-                                        btCollisionObject::CF_NO_CONTACT_RESPONSE);
-        p.object->setUserPointer(static_cast<Proxy*>(&p));
-        dynamics.addRigidBody(p.object.get(), kStaticGroup, kMovingGroup);
-    }
+    if (chunks.empty() || chunks.back()->parts.size() >= kPartsPerChunk)
+        chunks.push_back(newChunk(*root, e.trigger, f.placement));
     FrameProxy& p = *chunks.back();
     e.frame = &p;
     e.framePart = int(p.parts.size());
@@ -842,6 +835,45 @@ void PhysicsWorld::Impl::addToFrame(ColliderEntry& e) {
     p.parts.push_back(&e);
     ++p.joinedSinceBalance;
     markFrameChanged(p);
+}
+
+// A spare chunk if there is one, else a new one; either way empty and in the Bullet world.
+std::unique_ptr<FrameProxy> PhysicsWorld::Impl::newChunk(const Object& root, bool trigger,
+                                                         const btTransform& placement) {
+    std::unique_ptr<FrameProxy> p;
+    if (!spareChunks.empty()) {
+        p = std::move(spareChunks.back());
+        spareChunks.pop_back();
+    } else {
+        p = std::make_unique<FrameProxy>();
+        p->frame = true;
+        p->shape = std::make_unique<FrameShape>();
+        p->parts.reserve(kPartsPerChunk);
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, p->shape.get());
+        p->object = std::make_unique<btRigidBody>(info);
+        p->object->setUserPointer(static_cast<Proxy*>(p.get()));
+    }
+    p->root = &root;
+    p->trigger = trigger;
+    p->object->setWorldTransform(placement);
+    p->object->setInterpolationWorldTransform(placement);
+    const int flags = p->object->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    p->object->setCollisionFlags(trigger ? flags | btCollisionObject::CF_NO_CONTACT_RESPONSE
+                                         : flags);
+    dynamics.addRigidBody(p->object.get(), kStaticGroup, kMovingGroup);
+    return p;
+}
+
+// An emptied chunk, out of the Bullet world already, waits for the next one asked for.
+void PhysicsWorld::Impl::keepSpare(std::unique_ptr<FrameProxy> chunk) {
+    if (spareChunks.size() >= kSpareChunks) return;
+    chunk->root = nullptr;
+    chunk->removedSinceRefit = 0;
+    chunk->joinedSinceBalance = 0;
+    chunk->boundsChanged = false;
+    // The shape's box still spans its last parts; a chunk's box only grows as parts join.
+    chunk->shape->recalculateLocalAabb();
+    spareChunks.push_back(std::move(chunk));
 }
 
 void PhysicsWorld::Impl::removeFromFrame(ColliderEntry& e) {
@@ -867,8 +899,14 @@ void PhysicsWorld::Impl::removeFromFrame(ColliderEntry& e) {
     if (p.boundsChanged) std::erase(changedFrames, &p);
     auto it = frames.find(p.root);
     if (it == frames.end()) return;
-    std::erase_if(it->second->of(p.trigger),
-                  [&](const std::unique_ptr<FrameProxy>& c) { return c.get() == &p; });
+    Frame::Chunks& chunks = it->second->of(p.trigger);
+    auto chunk = std::find_if(chunks.begin(), chunks.end(),
+                              [&](const std::unique_ptr<FrameProxy>& c) { return c.get() == &p; });
+    if (chunk != chunks.end()) {
+        std::unique_ptr<FrameProxy> emptied = std::move(*chunk);
+        chunks.erase(chunk);
+        if (!tearingDown) keepSpare(std::move(emptied));
+    }
     if (it->second->empty()) frames.erase(it);
 }
 

@@ -74,13 +74,13 @@ void Scheduler::resume(Task& task) {
     }
 }
 
-std::uint64_t Scheduler::startRoutine(const Handle& owner, Routine routine, std::string name) {
+std::uint64_t Scheduler::startRoutine(const Handle& owner, Routine routine, std::string_view name) {
     auto handle = routine.release();
     if (!handle) return 0;
     auto task = newTask();
     task->id = nextId_++;
     task->owner = owner;
-    task->name = std::move(name);
+    task->name.assign(name);
     task->root = handle;
     task->active = handle;
     Task& ref = *task;
@@ -251,7 +251,12 @@ void Scheduler::compact() {
 }
 
 std::unique_ptr<Scheduler::Task> Scheduler::newTask() {
-    if (spareTasks_.empty()) return std::make_unique<Task>();
+    if (spareTasks_.empty()) {
+        auto t = std::make_unique<Task>();
+        // Room for the names routines go by, so a recycled task takes any of them in place.
+        t->name.reserve(kNameRoom);
+        return t;
+    }
     std::unique_ptr<Task> t = std::move(spareTasks_.back());
     spareTasks_.pop_back();
     t->name.clear();  // keeps its capacity

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -23,7 +24,8 @@ class Scheduler {
     Scheduler& operator=(const Scheduler&) = delete;
 
     // Runs the routine at once until its first wait; returns 0 if it ended right away.
-    std::uint64_t startRoutine(const Handle& owner, Routine routine, std::string name);
+    // The name is copied into a pooled task, which keeps the room from its last name.
+    std::uint64_t startRoutine(const Handle& owner, Routine routine, std::string_view name);
     void stopRoutine(const Handle& owner, std::uint64_t id);
     void stopRoutine(const Handle& owner, const std::string& name);
     void stopRoutines(const Handle& owner);
@@ -86,6 +88,7 @@ class Scheduler {
     const Clock& clock_;
     std::vector<std::unique_ptr<Task>> tasks_;
     std::vector<std::unique_ptr<Task>> spareTasks_;
+    static constexpr std::size_t kNameRoom = 32;
     std::uint64_t nextId_ = 1;
     Task* running_ = nullptr;
     long long frame_ = 0;

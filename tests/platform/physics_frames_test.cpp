@@ -249,6 +249,61 @@ TEST(PhysicsFrames, ALineGrownAtOneEndIsHitWhereEveryPartIsNow) {
     EXPECT_EQ(w.physics().colliderCount(), 100u);
 }
 
+// The Bullet objects of a frame's emptied chunks serve the frames made after it, whatever
+// those hold: solid parts after triggers block a falling ball, triggers after solid parts let
+// it through and tell the runner, and nothing is left where the first line stood.
+TEST(PhysicsFrames, ALineMadeAfterAnotherIsSolidOrTriggerAsItsOwnPartsAre) {
+    struct Hits : ComponentOf<Hits> {
+        std::shared_ptr<std::vector<std::string>> log;
+        void onTriggerBegin(Collider& other) override {
+            log->push_back("begin " + other.object().name());
+        }
+    };
+    World w;
+    auto log = std::make_shared<std::vector<std::string>>();
+    // More than one chunk's worth of parts, and turned, so each line has its frame.
+    const auto turnedLine = [&](float z, bool triggers) {
+        Line line = makeLine(w, 70);
+        line.holder->setPosition({0, 0, z});
+        for (Object* b : line.branches) b->get<BoxCollider>()->isTrigger = triggers;
+        w.runFrames(2);
+        line.holder->rotate({360, 0, 0});
+        w.frame();
+        return line;
+    };
+    const auto ballDroppedOn = [&](float x, float z) {
+        Object& ball = w.create("ball");
+        ball.setPosition({x, 6, z});
+        ball.add<Body>();
+        ball.add<SphereCollider>(0.3f);
+        w.runSeconds(1.5);
+        const float height = ball.position().y;
+        w.destroyNow(ball);
+        return height;
+    };
+
+    Line first = turnedLine(0, true);
+    w.destroyNow(*first.holder);
+    w.frame();
+    Line solid = turnedLine(20, false);
+    EXPECT_NEAR(ballDroppedOn(12, 20), 1.5f + 0.3f, 0.05f) << "lands on the branch top";
+    EXPECT_EQ(w.physics().raycast({12, 10, 0}, {0, -1, 0}), std::nullopt);
+
+    w.destroyNow(*solid.holder);
+    w.frame();
+    Line triggers = turnedLine(40, true);
+    Object& runner = w.create("runner");
+    runner.setPosition({12, 1, 40});
+    runner.add<Body>().kinematic = true;
+    runner.add<SphereCollider>(0.3f).isTrigger = true;
+    runner.add<Hits>().log = log;
+    w.runFrames(3);
+    EXPECT_EQ(*log, std::vector<std::string>{"begin branch 5"});
+    EXPECT_LT(ballDroppedOn(16, 40), 0.0f) << "falls through a trigger";
+    EXPECT_EQ(w.physics().raycast({12, 10, 20}, {0, -1, 0}), std::nullopt);
+    EXPECT_EQ(w.physics().colliderCount(), 71u);
+}
+
 // A hurdle grows in by its scale: a collider that only changes size keeps its Bullet shape,
 // and rays meet it at its new size whether it sits in a frame, stands alone, is a trigger or
 // moves with a kinematic body.
