@@ -390,6 +390,7 @@ PrefsStore::OpenResult PrefsStore::openFile(std::string& reason) {
     if (!exec(db_, kCreateAside, rc)) return fail(rc, "creating the prefs_aside table");
     if (!prepareStatements(reason)) return OpenResult::Unavailable;
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    if (wal) startCheckpointer();
     // From here on a busy file queues writes instead of waiting for it.
     sqlite3_busy_timeout(db_, 0);
     return OpenResult::Ok;
@@ -589,7 +590,26 @@ bool PrefsStore::loadReadOnly(std::string& how) {
     return false;
 }
 
+// Without the worker (it could not open the file), SQLite's automatic checkpoint stays: the
+// log is folded in by whichever write takes it past kCheckpointPages.
+void PrefsStore::startCheckpointer() {
+    std::string reason;
+    if (!checkpointer_.start(path_, reason)) {
+        logWarning("prefs: " + path_ + " folds its log in during writes (" + reason + ")");
+        return;
+    }
+    // Replaces the automatic checkpoint, which is a hook of the same kind.
+    sqlite3_wal_hook(db_, &PrefsStore::walCommitted, this);
+}
+
+// Called by SQLite after each commit of the store's connection, on the caller's thread.
+int PrefsStore::walCommitted(void* store, sqlite3*, const char*, int pages) {
+    if (pages >= kCheckpointPages) static_cast<PrefsStore*>(store)->checkpointer_.request();
+    return SQLITE_OK;
+}
+
 void PrefsStore::closeFile() {
+    checkpointer_.stop();
     for (sqlite3_stmt** stmt : {&upsert_, &deleteOne_, &deleteEvery_, &keepAsideOne_,
                                 &keepAsideEvery_, &begin_, &commit_, &rollback_}) {
         sqlite3_finalize(*stmt);
@@ -686,6 +706,10 @@ void PrefsStore::queue(const std::string& key, Change change) {
 }
 
 void PrefsStore::tick() {
+    if (const int rc = checkpointer_.takeFailure(); rc != SQLITE_OK) {
+        logWarning("prefs: folding the log of " + path_ + " into it failed (" + sqlite3_errstr(rc) +
+                   "); it is tried again after more writes");
+    }
     if (!db_ || queuedWrites() == 0) return;
     const auto now = std::chrono::steady_clock::now();
     if (now < nextRetry_) return;
@@ -775,6 +799,7 @@ void PrefsStore::save() {
     writeQueued();
     int walFrames = 0;
     int copiedFrames = 0;
+    const auto heldOff = checkpointer_.holdOff();
     const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &walFrames,
                                              &copiedFrames);
     if (rc != SQLITE_OK && !isBusy(rc)) {

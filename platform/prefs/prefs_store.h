@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <variant>
 
+#include "platform/prefs/wal_checkpointer.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -66,6 +68,11 @@ class PrefsStore {
     // Writes queued changes again, at most every kRetryInterval; cheap when none wait.
     // The frame loop calls it once a frame.
     void tick();
+    // The log of writes is folded into the main file off the caller's thread once it holds
+    // this many pages (SQLite's own default for its automatic checkpoint).
+    static constexpr int kCheckpointPages = 1000;
+    // Checkpoints the worker has run since the file was opened (none while in memory).
+    std::uint64_t backgroundCheckpoints() const { return checkpointer_.checkpointsRun(); }
 
     // A full checkpoint with fsync: once it returns, the data survives power loss.
     void save();
@@ -86,6 +93,8 @@ class PrefsStore {
     bool loadFrom(const std::string& uri, int flags, std::string& reason);
     bool loadCopy(std::string& reason);
     void closeFile();
+    void startCheckpointer();
+    static int walCommitted(void* store, sqlite3* db, const char* name, int pages);
     bool moveAside(std::string& movedTo);
     bool lockFile();
     void unlockFile();
@@ -108,6 +117,7 @@ class PrefsStore {
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* rollback_ = nullptr;
+    WalCheckpointer checkpointer_;
     int lockFd_ = -1;
     bool folderSynced_ = false;
     bool openBusy_ = false;  // the last open failed on another program's lock

@@ -318,6 +318,42 @@ TEST_F(PrefsStoreFile, SaveLeavesEverythingInTheMainFile) {
     EXPECT_EQ(reopened.getString("s", ""), "saved");
 }
 
+// A long run of writes (a record run writes its best at every point) folds the log into the
+// main file beside the writes, and the log starts over instead of growing with the run.
+TEST_F(PrefsStoreFile, TheLogOfManyWritesIsFoldedInBesideThemAndStaysShort) {
+    LogCapture log;
+    PrefsStore store;
+    ASSERT_TRUE(store.open(path));
+    // Each write is a page of the log: past the limit, the worker is asked.
+    const int perRound = PrefsStore::kCheckpointPages + 50;
+    // Until the worker has run since `seen` and then stayed idle a while.
+    const auto settle = [&](std::uint64_t seen) {
+        for (int i = 0; i < 500 && store.backgroundCheckpoints() == seen; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (std::uint64_t last = 0; last != store.backgroundCheckpoints();) {
+            last = store.backgroundCheckpoints();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return store.backgroundCheckpoints();
+    };
+    const std::string copy = dir.file("main-only.sqlite3");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const std::uint64_t before = store.backgroundCheckpoints();
+        for (int i = 0; i < perRound; ++i) store.setInt("best", round * perRound + i);
+        ASSERT_GT(settle(before), before);
+        // The main file alone holds every write.
+        fs::remove(copy);
+        fs::copy_file(path, copy);
+        EXPECT_EQ(RawDb(copy).column("SELECT value FROM prefs WHERE key = 'best'"),
+                  std::vector<std::string>{std::to_string((round + 1) * perRound - 1)});
+    }
+    // Each round began on a log folded in whole, so it was written over from the start.
+    EXPECT_LT(fs::file_size(path + "-wal"), std::uintmax_t(perRound + 50) * (4096 + 24))
+        << "the log grew with the writes";
+    EXPECT_EQ(log.count(tl::LogLevel::Warning) + log.count(tl::LogLevel::Error), 0);
+}
+
 TEST_F(PrefsStoreFile, OpenCreatesMissingFoldersAndAcceptsAnEmptyFile) {
     const std::string nested = dir.file("a/b c/prefs.sqlite3");
     PrefsStore store;
