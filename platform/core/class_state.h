@@ -3,29 +3,33 @@
 // World, so every World starts it fresh. Usage:
 //   struct State { Ref<GameManager> instance; Event<int> changed; };
 //   static State& state() { return classState<State>(); }
+#include <atomic>
+#include <cstddef>
 #include <memory>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 namespace tl {
 
 class ClassStates {
   public:
+    // Instance() and events ask for theirs many times a frame: a slot by a number the type
+    // is given once per process, not a lookup by its hashed name.
     template <class T>
     T& get() {
-        auto it = index_.find(std::type_index(typeid(T)));
-        if (it != index_.end()) return static_cast<Holder<T>*>(it->second)->value;
+        static const std::size_t slot = nextSlot_.fetch_add(1);
+        if (slot < slots_.size() && slots_[slot])
+            return static_cast<Holder<T>*>(slots_[slot])->value;
         auto holder = std::make_unique<Holder<T>>();
         T& ref = holder->value;
-        index_.emplace(std::type_index(typeid(T)), holder.get());
+        if (slot >= slots_.size()) slots_.resize(slot + 1, nullptr);
+        slots_[slot] = holder.get();
         owned_.push_back(std::move(holder));
         return ref;
     }
     // Newest first, so a state made while another was set up goes before it.
     void clear() {
         while (!owned_.empty()) owned_.pop_back();
-        index_.clear();
+        slots_.clear();
     }
     ~ClassStates() { clear(); }
 
@@ -37,7 +41,8 @@ class ClassStates {
     struct Holder : HolderBase {
         T value{};
     };
-    std::unordered_map<std::type_index, HolderBase*> index_;
+    static inline std::atomic<std::size_t> nextSlot_{0};
+    std::vector<HolderBase*> slots_;
     std::vector<std::unique_ptr<HolderBase>> owned_;
 };
 

@@ -68,7 +68,12 @@ void Graphics::addRenderer(Renderer& r) {
     index_.add(r);
 }
 void Graphics::removeRenderer(Renderer& r) {
-    removeItem(renderers_, r);
+    // The list is in the order enabled: the renderer is found by its place in that order,
+    // not by a walk of every renderer (a line's segments go every few frames).
+    const auto at = std::lower_bound(
+        renderers_.begin(), renderers_.end(), r.enableOrder_,
+        [](const Renderer* other, std::uint64_t order) { return other->enableOrder_ < order; });
+    if (at != renderers_.end() && *at == &r) renderers_.erase(at);
     index_.remove(r);
     // Out of the lists of what was seen, so that nothing there points at it once it is gone.
     if (r.visible_ || r.seenPass_ == visibilityPass_) {

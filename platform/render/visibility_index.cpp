@@ -20,16 +20,25 @@ Bounds VisibilityIndex::boxInRootSpace(const Renderer& r, const Object& root) {
     const Object& o = r.object();
     if (o.parent() == nullptr || o.parent() == &root)
         return r.mesh()->bounds().transformed(o.relativeToRoot());
-    if (root.handle() != inverseOf_ || root.transformVersion() != inverseVersion_) {
-        inverseOf_ = root.handle();
-        inverseVersion_ = root.transformVersion();
-        const Mat4& m = root.localToWorld();
-        const float det = glm::determinant(glm::mat3(m));
-        inverseUsable_ = std::isfinite(det) && std::fabs(det) > 1e-12f;
-        if (inverseUsable_) rootInverse_ = glm::inverse(m);
-    }
-    if (!inverseUsable_) return r.mesh()->bounds().transformed(o.relativeToRoot());
-    return r.mesh()->bounds().transformed(rootInverse_ * o.localToWorld());
+    const RootInverse& inverse = inverseOf(root);
+    if (!inverse.usable) return r.mesh()->bounds().transformed(o.relativeToRoot());
+    return r.mesh()->bounds().transformed(inverse.inverse * o.localToWorld());
+}
+
+const VisibilityIndex::RootInverse& VisibilityIndex::inverseOf(const Object& root) {
+    const Handle handle = root.handle();
+    const std::uint64_t version = root.transformVersion();
+    for (const RootInverse& known : inverses_)
+        if (known.root == handle && known.version == version) return known;
+    RootInverse& made = inverses_[nextInverse_];
+    nextInverse_ = (nextInverse_ + 1) % inverses_.size();
+    made.root = handle;
+    made.version = version;
+    const Mat4& m = root.localToWorld();
+    const float det = glm::determinant(glm::mat3(m));
+    made.usable = std::isfinite(det) && std::fabs(det) > 1e-12f;
+    if (made.usable) made.inverse = glm::inverse(m);
+    return made;
 }
 
 VisibilityIndex::VisibilityIndex(World& world) : world_(world), reshapesSeen_(Mesh::reshapes()) {}

@@ -101,11 +101,18 @@ class VisibilityIndex {
     std::vector<Handle> moved_;  // scratch of update
     std::vector<Renderer*> indexed_;
     std::uint64_t reshapesSeen_ = 0;
-    // The inverse placement of the top-level object last asked about, while it stays there.
-    Handle inverseOf_;
-    std::uint64_t inverseVersion_ = 0;
-    bool inverseUsable_ = false;
-    Mat4 rootInverse_{1.0f};
+    // Inverse placements of the top-level objects last asked about, while they stay where
+    // they are: the moved renderers of a frame take turns between a few of them (the runner
+    // and the line), and each inverse is worked out once a frame, not once a renderer.
+    struct RootInverse {
+        Handle root;
+        std::uint64_t version = 0;
+        bool usable = false;
+        Mat4 inverse{1.0f};
+    };
+    const RootInverse& inverseOf(const Object& root);
+    std::array<RootInverse, 4> inverses_{};
+    std::size_t nextInverse_ = 0;
 };
 
 }  // namespace tl
