@@ -354,6 +354,25 @@ TEST_F(PrefsStoreFile, TheLogOfManyWritesIsFoldedInBesideThemAndStaysShort) {
     EXPECT_EQ(log.count(tl::LogLevel::Warning) + log.count(tl::LogLevel::Error), 0);
 }
 
+// save() makes everything durable even when it comes while the worker folds the log in:
+// its own checkpoint waits for the worker's instead of giving up on a busy file.
+TEST_F(PrefsStoreFile, SaveRightAfterALongRunOfWritesLeavesEverythingInTheMainFile) {
+    PrefsStore store;
+    ASSERT_TRUE(store.open(path));
+    const std::string copy = dir.file("main-only.sqlite3");
+    int value = 0;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        // Past the limit, so the worker is at it as save() begins.
+        for (int i = 0; i < PrefsStore::kCheckpointPages + 20; ++i) store.setInt("best", ++value);
+        store.save();
+        fs::remove(copy);
+        fs::copy_file(path, copy);
+        EXPECT_EQ(RawDb(copy).column("SELECT value FROM prefs WHERE key = 'best'"),
+                  std::vector<std::string>{std::to_string(value)});
+    }
+}
+
 TEST_F(PrefsStoreFile, OpenCreatesMissingFoldersAndAcceptsAnEmptyFile) {
     const std::string nested = dir.file("a/b c/prefs.sqlite3");
     PrefsStore store;
