@@ -350,6 +350,9 @@ int runApp(const std::vector<std::string>& args, const AppHooks& hooks, std::ost
     // On the heap: in the browser the frames run after runApp has returned.
     auto worldOwner = std::make_unique<tl::World>(options);
     tl::World& world = *worldOwner;
+    // Nobody reads the kept lines in a game run: without --verbose or a listener (the
+    // developer's overlay, a test), a debug line is not even built.
+    world.log().setKeepDebugLines(cl.verbose);
     world.setFrameTime(1.0f / float(cl.fps));
     tl::logDebug("resources from " + resources.found);
     world.scenes() = scenes;

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "platform/core/world.h"
@@ -95,6 +97,54 @@ TEST_F(AppRunnerTest, DevAndTestBuildSwitchesReachTheScenesForThisRunOnly) {
     EXPECT_TRUE(seen.dev);
     EXPECT_TRUE(seen.testBuild);
     EXPECT_FALSE(seen.assetTestBuild);
+}
+
+// A game run builds a debug line only for someone who shows it: standard error (and the kept
+// lines) with --verbose, or a listener (the developer's overlay, a test).
+TEST_F(AppRunnerTest, DebugLinesAreBuiltOnlyForSomeoneWhoShowsThem) {
+    struct Seen {
+        int frames = 0, built = 0, kept = 0, heard = 0;
+    };
+    auto seen = std::make_shared<Seen>();
+    struct Probe : ComponentOf<Probe> {
+        std::shared_ptr<Seen> seen;
+        void onFrame() override {
+            ++seen->frames;
+            if (!logDebugWanted()) return;
+            ++seen->built;
+            logDebug("probe line");
+            const auto& recent = world().log().recent();
+            seen->kept = int(std::count_if(recent.begin(), recent.end(), [](const LogLine& l) {
+                return l.message == "probe line";
+            }));
+        }
+    };
+    hooks_.registerScenes = [seen](SceneRegistry& scenes) {
+        scenes.add("Alpha", [seen](World& w) { w.create("probe").add<Probe>().seen = seen; });
+    };
+    const auto runWith = [&](std::vector<std::string> extra) {
+        *seen = Seen{};
+        std::vector<std::string> args = {"--headless", "--frames", "10"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        EXPECT_EQ(run(args), 0) << err_.str();
+        return *seen;
+    };
+
+    Seen plain = runWith({});
+    EXPECT_EQ(plain.frames, 10);
+    EXPECT_EQ(plain.built, 0);
+
+    Seen verbose = runWith({"--verbose"});
+    EXPECT_EQ(verbose.built, 10);
+    EXPECT_EQ(verbose.kept, 10);
+
+    hooks_.onWorld = [seen](World& w) {
+        w.log().subscribe([seen](const LogLine& l) { seen->heard += l.message == "probe line"; });
+    };
+    Seen listened = runWith({});
+    EXPECT_EQ(listened.built, 10);
+    EXPECT_EQ(listened.heard, 10);
+    EXPECT_EQ(listened.kept, 0);
 }
 
 TEST_F(AppRunnerTest, SecondsFollowTheFrameRateHeadless) {
