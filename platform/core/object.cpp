@@ -155,26 +155,34 @@ void Object::countWatchers(int absolute, int relative) {
     }
 }
 
+void Object::shareWatchersWithParent(int sign) {
+    if (parent_)
+        parent_->countWatchers(sign * int(subtreeAbsoluteWatchers_),
+                               sign * int(subtreeRelativeWatchers_));
+}
+
+void Object::changeWatcher(MoveWatch who, bool relative, int by) {
+    Watchers& w = watchers_[std::size_t(who)];
+    std::uint32_t& count = relative ? w.relative : w.absolute;
+    if (by < 0 && count == 0) return;
+    count = std::uint32_t(std::int64_t(count) + by);
+    countWatchers(relative ? 0 : by, relative ? by : 0);
+}
+
 void Object::addTransformWatcher(MoveWatch who) {
-    ++watchers_[std::size_t(who)].absolute;
-    countWatchers(1, 0);
+    changeWatcher(who, false, 1);
 }
 
 void Object::removeTransformWatcher(MoveWatch who) {
-    if (watchers_[std::size_t(who)].absolute == 0) return;
-    --watchers_[std::size_t(who)].absolute;
-    countWatchers(-1, 0);
+    changeWatcher(who, false, -1);
 }
 
 void Object::addRelativeTransformWatcher(MoveWatch who) {
-    ++watchers_[std::size_t(who)].relative;
-    countWatchers(0, 1);
+    changeWatcher(who, true, 1);
 }
 
 void Object::removeRelativeTransformWatcher(MoveWatch who) {
-    if (watchers_[std::size_t(who)].relative == 0) return;
-    --watchers_[std::size_t(who)].relative;
-    countWatchers(0, -1);
+    changeWatcher(who, true, -1);
 }
 
 Mat4 Object::localMatrix() const {

@@ -180,6 +180,11 @@ class Object {
     void markSubtreeDirty(bool rootMovedAsOne);
     // Adds to the watcher counts of this object's subtree and of every subtree above it.
     void countWatchers(int absolute, int relative);
+    // Adds (sign 1) or takes (sign -1) this subtree's counts to or from those above it, as
+    // it is attached under its parent or leaves it.
+    void shareWatchersWithParent(int sign);
+    // One watcher more (by 1) or fewer (by -1) of this object's own, of one kind.
+    void changeWatcher(MoveWatch who, bool relative, int by);
     Mat4 localMatrix() const;
     void updateWorldMatrix() const;
     void refreshActiveInHierarchy();

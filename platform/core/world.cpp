@@ -173,9 +173,7 @@ void World::attachUnder(std::unique_ptr<Object> object, Object* parent, Residenc
         // An object belongs where its parent does: the running scene or a staged one.
         setStaged(*object, parent->staged_);
         object->parent_ = parent;
-        if (!object->destroying_)
-            parent->countWatchers(int(object->subtreeAbsoluteWatchers_),
-                                  int(object->subtreeRelativeWatchers_));
+        if (!object->destroying_) object->shareWatchersWithParent(1);
         parent->children_.push_back(std::move(object));
         return;
     }
@@ -214,9 +212,7 @@ std::unique_ptr<Object> World::detach(Object& object) {
         if (it->get() == &object) {
             std::unique_ptr<Object> out = std::move(*it);
             list.erase(it);
-            if (object.parent_ && !object.destroying_)
-                object.parent_->countWatchers(-int(object.subtreeAbsoluteWatchers_),
-                                              -int(object.subtreeRelativeWatchers_));
+            if (!object.destroying_) object.shareWatchersWithParent(-1);
             return out;
         }
     }
@@ -625,9 +621,7 @@ void World::destroyNow(Object& object) {
     }
     all.clear();
     collect(object, all);
-    if (object.parent_)
-        object.parent_->countWatchers(-int(object.subtreeAbsoluteWatchers_),
-                                      -int(object.subtreeRelativeWatchers_));
+    object.shareWatchersWithParent(-1);
     for (Object* o : all) o->destroying_ = true;
     // Disable hooks first, then destroy hooks, like a deactivation followed by removal.
     for (Object* o : all) {

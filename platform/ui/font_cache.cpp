@@ -237,7 +237,7 @@ bool FontCache::bake(Baked& face) {
 
 bool FontCache::rebuild() {
     if (!read_) readFiles();
-    if (wanted_.empty() && !baked_.empty()) return false;
+    if (!wantsRebuild()) return false;
     if (wanted_.empty()) {
         Baked w;
         w.pixels = 14;
