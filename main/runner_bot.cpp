@@ -46,6 +46,15 @@ void collectParts(const tl::Object& segment, const std::string& tag,
 
 }  // namespace
 
+RunnerBot::RunnerBot() {
+    // Room for what is in reach on a busy stretch, so that looking allocates nothing.
+    constexpr std::size_t kInReach = 64;
+    segments_.reserve(kInReach);
+    parts_.reserve(kInReach);
+    obstacles_.reserve(kInReach);
+    coins_.reserve(kInReach);
+}
+
 // The line lists its segments in order along x, with the swept ones (gone) first: the first
 // segment in reach is found by halving, and only the few in reach are looked at, however
 // long the line is.

@@ -20,6 +20,7 @@ namespace trunkline {
 
 class RunnerBot : public Bot {
   public:
+    RunnerBot();
     void beforeFrame(tl::World& world) override;
 
     // The four sides of the trunk, as seen from the animal on top of it.

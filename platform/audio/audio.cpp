@@ -23,7 +23,16 @@ float unitRange(float v) {
 
 }  // namespace
 
-Audio::Audio(World& world) : world_(world), backend_(std::make_unique<SilentAudioBackend>()) {}
+Audio::Audio(World& world) : world_(world), backend_(std::make_unique<SilentAudioBackend>()) {
+    keepRoomForVoices(kVoiceRoom);
+}
+
+// update() moves every voice into one of the scratch lists and swaps it with the voices, so
+// all three grow together, and only when a voice would not fit.
+void Audio::keepRoomForVoices(std::size_t voices) {
+    for (std::vector<AudioVoice>* list : {&voices_, &keptVoices_, &endedVoices_})
+        if (list->capacity() < voices) list->reserve(voices);
+}
 
 Audio::~Audio() {
     stopAll();
@@ -112,6 +121,7 @@ VoiceId Audio::startVoice(const AudioPlayer& player, std::shared_ptr<AudioClip> 
     v.muted = player.mute;
     v.effectiveVolume = effectiveVolume(player, v.volumeScale);
     v.startedThisFrame = world_.inFrame();
+    if (voices_.size() == voices_.capacity()) keepRoomForVoices(2 * voices_.size());
     voices_.push_back(std::move(v));
     ++voicesStarted_;
     backend_->start(voices_.back());

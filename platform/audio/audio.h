@@ -69,6 +69,7 @@ class Audio {
     // Moves a voice on; false when a clip that does not loop has ended.
     static bool advance(AudioVoice& voice, double seconds);
     void adoptPreparedBackend();
+    void keepRoomForVoices(std::size_t voices);
 
     World& world_;
     std::unique_ptr<AudioBackend> backend_;

@@ -6,13 +6,25 @@
 
 namespace tl {
 
+namespace {
+// One-shots of one player heard at once; room for them is made with the player, so that a
+// sound in the middle of play allocates nothing.
+constexpr std::size_t kOneShotRoom = 8;
+}  // namespace
+
+AudioPlayer::AudioPlayer() {
+    oneShots_.reserve(kOneShotRoom);
+}
+
 AudioPlayer::AudioPlayer(const AudioPlayer& other)
     : ComponentOf<AudioPlayer>(other),
       clip(other.clip),
       loop(other.loop),
       mute(other.mute),
       volume(other.volume),
-      playOnStart(other.playOnStart) {}
+      playOnStart(other.playOnStart) {
+    oneShots_.reserve(kOneShotRoom);
+}
 
 bool AudioPlayer::canPlay(const char* what) const {
     if (isActiveAndEnabled()) return true;

@@ -21,7 +21,7 @@ class AudioPlayer : public ComponentOf<AudioPlayer> {
     // enabled or its object is activated after that.
     bool playOnStart = true;
 
-    AudioPlayer() = default;
+    AudioPlayer();
     // A copy (spawned from a template) has the settings; nothing of the original plays.
     AudioPlayer(const AudioPlayer& other);
 

@@ -1,5 +1,6 @@
 #pragma once
 // One sound playing: the main clip of a player or one of its one-shots.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -9,6 +10,9 @@
 namespace tl {
 
 using VoiceId = std::uint64_t;  // 0: no voice
+
+// Voices heard at once that lists of voices have room for from the start.
+constexpr std::size_t kVoiceRoom = 16;
 
 struct AudioVoice {
     VoiceId id = 0;

@@ -4,6 +4,10 @@
 
 namespace tl {
 
+SilentAudioBackend::SilentAudioBackend() {
+    live_.reserve(kVoiceRoom);
+}
+
 void SilentAudioBackend::start(const AudioVoice& voice) {
     if (std::find(live_.begin(), live_.end(), voice.id) == live_.end()) live_.push_back(voice.id);
 }

@@ -9,6 +9,7 @@ namespace tl {
 
 class SilentAudioBackend : public AudioBackend {
   public:
+    SilentAudioBackend();
     std::string name() const override { return "silent"; }
     void start(const AudioVoice& voice) override;
     void stop(const AudioVoice& voice) override;

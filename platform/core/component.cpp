@@ -37,7 +37,7 @@ void Component::stopRoutine(RoutineId id) {
     if (object_) world().scheduler().stopRoutine(handle_, id);
 }
 
-void Component::stopRoutine(const std::string& name) {
+void Component::stopRoutine(std::string_view name) {
     if (object_) world().scheduler().stopRoutine(handle_, name);
 }
 
@@ -49,11 +49,11 @@ bool Component::isRoutineRunning(RoutineId id) const {
     return object_ && id != 0 && world().scheduler().isRoutineRunning(id);
 }
 
-void Component::invoke(const std::string& name, float delay, std::function<void()> fn) {
+void Component::invoke(std::string_view name, float delay, std::function<void()> fn) {
     invokeRepeating(name, delay, -1, std::move(fn));
 }
 
-void Component::invokeRepeating(const std::string& name, float delay, float interval,
+void Component::invokeRepeating(std::string_view name, float delay, float interval,
                                 std::function<void()> fn) {
     if (!object_ || destroyed_) return;
     Scheduler& scheduler = world().scheduler();
@@ -61,7 +61,7 @@ void Component::invokeRepeating(const std::string& name, float delay, float inte
     if (object_->staged()) scheduler.hold(handle_);
 }
 
-void Component::cancelInvoke(const std::string& name) {
+void Component::cancelInvoke(std::string_view name) {
     if (object_) world().scheduler().cancelInvoke(handle_, name);
 }
 
@@ -69,7 +69,7 @@ void Component::cancelInvoke() {
     if (object_) world().scheduler().cancelInvokes(handle_);
 }
 
-bool Component::isInvoking(const std::string& name) const {
+bool Component::isInvoking(std::string_view name) const {
     return object_ && world().scheduler().isInvoking(handle_, name);
 }
 

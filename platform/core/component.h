@@ -46,18 +46,18 @@ class Component {
     // destroyed or its object is deactivated. A name lets stopRoutine(name) find it.
     RoutineId startRoutine(Routine routine, std::string_view name = {});
     void stopRoutine(RoutineId id);
-    void stopRoutine(const std::string& name);
+    void stopRoutine(std::string_view name);
     void stopAllRoutines();
     bool isRoutineRunning(RoutineId id) const;
 
     // Delayed calls by name, on game time. They go on while the object is inactive and
     // end with the component.
-    void invoke(const std::string& name, float delay, std::function<void()> fn);
-    void invokeRepeating(const std::string& name, float delay, float interval,
+    void invoke(std::string_view name, float delay, std::function<void()> fn);
+    void invokeRepeating(std::string_view name, float delay, float interval,
                          std::function<void()> fn);
-    void cancelInvoke(const std::string& name);
+    void cancelInvoke(std::string_view name);
     void cancelInvoke();
-    bool isInvoking(const std::string& name) const;
+    bool isInvoking(std::string_view name) const;
 
   protected:
     Component(const Component& other) : enabled_(other.enabled_) {}

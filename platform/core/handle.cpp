@@ -10,6 +10,9 @@ Handle HandleTable::allocate(void* target) {
     } else {
         index = static_cast<std::uint32_t>(slots_.size());
         slots_.push_back({});
+        // The free list never holds more than every slot: room for them all now means a
+        // frame that releases many handles does not grow it.
+        if (free_.capacity() < slots_.capacity()) free_.reserve(slots_.capacity());
     }
     slots_[index].target = target;
     return {index, slots_[index].generation, world_};

@@ -66,6 +66,13 @@ World::World(WorldOptions options)
       scheduler_(clock_) {
     g_current = this;
     setCurrentLog(&log_);
+    // Room for the destructions of a busy frame, so that they allocate nothing.
+    for (std::vector<Handle>* list : {&pendingDestroyObjects_, &pendingDestroyComponents_,
+                                      &destroyingObjects_, &destroyingComponents_})
+        list->reserve(kDestroyRoom);
+    delayedDestroys_.reserve(kDestroyRoom);
+    graveyard_.reserve(kDestroyRoom);
+    componentGraveyard_.reserve(kDestroyRoom);
     log_.setVerbose(options_.verbose);
     log_.setEcho(options_.logEcho);
     random_.setSeed(options_.seed);
@@ -133,8 +140,21 @@ std::unique_ptr<Object> World::newObject(const std::string& name) {
     std::unique_ptr<Object> o(new Object(*this, name));
     o->staged_ = stepping_;  // made by a background step: part of the scene it builds
     ++objectsMade_;
+    ++liveObjects_;
     o->handle_ = handles_.allocate(o.get());
+    keepRoomForMoves();
     return o;
+}
+
+// An object is reported at most once between two takes, so lists with room for every live
+// object do not grow in the frame that moves them all (an origin shift, a turn): they grow
+// here, in the frame that makes objects, and seldom, as they double.
+void World::keepRoomForMoves() {
+    for (std::size_t k = 0; k < kMoveWatchKinds; ++k) {
+        for (std::vector<Handle>* list : {&movedObjects_[k], &takenMoves_[k]}) {
+            if (list->capacity() < liveObjects_) list->reserve(2 * liveObjects_);
+        }
+    }
 }
 
 Object& World::create(const std::string& name, Object* parent) {
@@ -391,13 +411,14 @@ void World::runGuiHooks(Gui& gui) {
     }
 }
 
-void World::takeMovedObjects(std::vector<Handle>& out, MoveWatch who) {
-    std::vector<Handle>& list = movedObjects_[std::size_t(who)];
-    out.clear();
-    for (const Handle& h : list)
-        if (auto* o = static_cast<Object*>(handles_.resolve(h)))
-            o->watchers_[std::size_t(who)].reported = false;
-    std::swap(out, list);
+const std::vector<Handle>& World::takeMovedObjects(MoveWatch who) {
+    const std::size_t k = std::size_t(who);
+    std::vector<Handle>& taken = takenMoves_[k];
+    taken.clear();
+    std::swap(taken, movedObjects_[k]);
+    for (const Handle& h : taken)
+        if (auto* o = static_cast<Object*>(handles_.resolve(h))) o->watchers_[k].reported = false;
+    return taken;
 }
 
 std::size_t World::hookListSize(Hook hook) const {
@@ -643,6 +664,7 @@ void World::destroyNow(Object& object) {
             physics_->objectDestroyed(*o);
         unindexTag(*o);
         handles_.release(o->handle_);
+        if (liveObjects_ > 0) --liveObjects_;
     }
     // Memory goes at the end of the frame: a hook of this object may still be on the stack.
     if (auto owned = detach(object)) graveyard_.push_back(std::move(owned));
@@ -673,7 +695,8 @@ void World::runDeferredDestruction() {
     std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return d.object.empty(); });
     // Destroy hooks may ask for more destruction; those go in this same step.
     // The lists are swapped with kept ones, so that both keep their room between frames.
-    thread_local std::vector<Handle> objects, comps;
+    std::vector<Handle>& objects = destroyingObjects_;
+    std::vector<Handle>& comps = destroyingComponents_;
     while (!pendingDestroyObjects_.empty() || !pendingDestroyComponents_.empty()) {
         objects.clear();
         std::swap(objects, pendingDestroyObjects_);

@@ -204,8 +204,9 @@ class World {
 
     const HandleTable& handles() const { return handles_; }
     // Watched objects (Object::addTransformWatcher) whose placement changed since the last
-    // call, into a list the caller keeps; the World's list starts again empty.
-    void takeMovedObjects(std::vector<Handle>& out, MoveWatch who = MoveWatch::Physics);
+    // call. The list stays valid until the next call for the same watcher; the World's list
+    // starts again empty.
+    const std::vector<Handle>& takeMovedObjects(MoveWatch who = MoveWatch::Physics);
 
     // The immediate-mode GUI pass: onGui of every live, enabled component on an active object.
     void runGuiHooks(Gui& gui);
@@ -232,6 +233,7 @@ class World {
     static void setStaged(Object& object, bool staged);
 
     std::unique_ptr<Object> newObject(const std::string& name);
+    void keepRoomForMoves();
     Object& spawnCopy(const Object& source, const Vec3* position, const Quat* rotation,
                       Object* parent);
     void registerComponent(Object& owner, std::unique_ptr<Component> c);
@@ -305,7 +307,11 @@ class World {
     std::unordered_map<std::type_index, std::uint8_t> missingHooksOf_;  // by component class
     std::unordered_map<std::string, std::vector<Object*>> tagIndex_;
     std::vector<Handle> pendingStart_;
+    // Moves reported since the last take, and the list handed out by it: the two swap, and
+    // both keep room for every live object (keepRoomForMoves), so a frame never grows them.
     std::array<std::vector<Handle>, kMoveWatchKinds> movedObjects_;
+    std::array<std::vector<Handle>, kMoveWatchKinds> takenMoves_;
+    std::size_t liveObjects_ = 0;
     std::uint64_t transformStamps_ = 0;  // see Object::transformStamp_
     // Scratch of propagateActive and runActivationHooks, borrowed while in use (a hook that
     // activates something meanwhile gets fresh ones), so that a frame allocates nothing.
@@ -313,6 +319,9 @@ class World {
     std::vector<Handle> activationComponentsScratch_;
     std::vector<Handle> pendingDestroyObjects_;
     std::vector<Handle> pendingDestroyComponents_;
+    std::vector<Handle> destroyingObjects_;  // what runDeferredDestruction is going through
+    std::vector<Handle> destroyingComponents_;
+    static constexpr std::size_t kDestroyRoom = 64;
     struct DelayedDestroy {
         Handle object;
         double at;

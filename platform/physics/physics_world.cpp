@@ -36,6 +36,14 @@ constexpr int kRebalanceAfterJoins = 32;
 constexpr std::size_t kPartsPerChunk = 64;
 // Emptied chunks kept for the next ones a frame needs.
 constexpr std::size_t kSpareChunks = 8;
+// Objects a ray's path crosses, as Bullet's broadphase finds them, before the lists grow.
+constexpr std::size_t kRayCandidateRoom = 64;
+// Chunks of frames that change in one step (every chunk of a long line, as it turns).
+constexpr std::size_t kChangedFrameRoom = 32;
+// Contact events of one step before their lists grow.
+constexpr std::size_t kEventRoom = 64;
+// Map nodes of pairs that stopped touching, kept for the next pairs that touch.
+constexpr std::size_t kSparePairNodes = 1024;
 // Below this many leaves the rebuild pairs parts by search (cubic); above, it splits by axis.
 constexpr int kRebalancePairingBelow = 8;
 // How much larger than a moving part its box in the part tree is (metres on each side).
@@ -310,6 +318,16 @@ btDefaultCollisionConstructionInfo collisionPools() {
 struct PhysicsWorld::Impl final : WheelGround {
     Impl() {
         spareChunks.reserve(kSpareChunks);
+        // Scratch lists, with room for a busy frame from the start.
+        changedFrames.reserve(kChangedFrameRoom);
+        rayCandidates.reserve(kRayCandidateRoom);
+        wheelCandidates.reserve(kRayCandidateRoom);
+        for (auto* events : {&endEvents, &beginEvents, &stayEvents, &allEvents})
+            events->reserve(kEventRoom);
+        touches.reserve(kEventRoom);
+        rayHits.reserve(kRayCandidateRoom);
+        frameRayParts.reserve(kRayCandidateRoom);
+        spareNodes.reserve(kSparePairNodes);
         dynamics.setGravity(toBt(gravity));
         dynamics.setForceUpdateAllAabbs(false);
         dynamics.getPairCache()->setOverlapFilterCallback(&filter);
@@ -332,12 +350,15 @@ struct PhysicsWorld::Impl final : WheelGround {
     std::unordered_map<const Object*, std::vector<ColliderEntry*>> collidersOn;
     // Colliders that joined since the last sync; with the moved objects, all a sync looks at.
     std::vector<ColliderEntry*> joined;
-    std::vector<Handle> moved;
     // The static colliders under each top-level object, and the frames of those top-level
     // objects that have moved or turned as a whole: a hierarchy that never moves keeps one
     // Bullet object per collider, and one that moves as one (a line that turns) gets a frame.
     std::unordered_map<const Object*, std::vector<ColliderEntry*>> staticUnder;
-    std::unordered_map<const Object*, std::unique_ptr<Frame>> frames;
+    using FrameMap = std::unordered_map<const Object*, std::unique_ptr<Frame>>;
+    FrameMap frames;
+    // The last frame emptied, kept in its map node with its chunk lists: the next line that
+    // turns takes it (after a restart, the new line's first turn), not the heap.
+    FrameMap::node_type spareFrame;
     std::vector<ColliderEntry*> joiningFrame;  // scratch of sync
     std::vector<FrameProxy*> changedFrames;    // scratch of sync
     // A line's segments come and go all run long, emptying chunks and asking for new ones;
@@ -360,19 +381,27 @@ struct PhysicsWorld::Impl final : WheelGround {
         const auto next = std::next(it);
         PairMap::node_type node = pairs.extract(it);
         node.mapped() = {};
-        if (spareNodes.size() < 1024) spareNodes.push_back(std::move(node));
+        if (spareNodes.size() < kSparePairNodes) spareNodes.push_back(std::move(node));
         return next;
     }
     void addPair(const PairKey& key, PairState state) {
-        if (spareNodes.empty()) {
-            pairs.emplace(key, std::move(state));
-            return;
-        }
+        if (spareNodes.empty()) makeSpareNodes();
         PairMap::node_type node = std::move(spareNodes.back());
         spareNodes.pop_back();
         node.key() = key;
         node.mapped() = std::move(state);
         pairs.insert(std::move(node));
+    }
+    // More pairs touch than ever before: nodes for as many again (at least 16) are made at
+    // once, so the count settles after a few such steps rather than one node at a time. A
+    // node comes only out of a map: each is put in under a key no pair has (no handle has
+    // generation 0, so no pair's first key is 0) and taken out at once.
+    void makeSpareNodes() {
+        const std::size_t batch = std::clamp<std::size_t>(pairs.size(), 16, kSparePairNodes);
+        for (std::size_t i = 0; i < batch; ++i) {
+            const auto made = pairs.emplace(PairKey{0, i}, PairState{}).first;
+            spareNodes.push_back(pairs.extract(made));
+        }
     }
     std::vector<Ref<Component>> receiverStack;
     struct Touch {
@@ -608,7 +637,7 @@ void PhysicsWorld::Impl::sync() {
             attachmentsDirty = true;
         }
     }
-    world->takeMovedObjects(moved);
+    const std::vector<Handle>& moved = world->takeMovedObjects();
     // Top-level objects that moved as a whole: their frames follow, and the static colliders
     // of one that has none yet join a new one.
     for (const Handle& h : moved) {
@@ -793,13 +822,18 @@ void PhysicsWorld::Impl::watch(ColliderEntry& e, bool on) {
 }
 
 Frame& PhysicsWorld::Impl::frameOf(const Object& root) {
-    std::unique_ptr<Frame>& f = frames[&root];
-    if (!f) {
-        f = std::make_unique<Frame>();
-        f->root = &root;
-        f->placement = toBt(root.position(), root.rotation());
+    if (auto it = frames.find(&root); it != frames.end()) return *it->second;
+    FrameMap::iterator made;
+    if (spareFrame) {
+        spareFrame.key() = &root;
+        made = frames.insert(std::move(spareFrame)).position;
+    } else {
+        made = frames.emplace(&root, std::make_unique<Frame>()).first;
     }
-    return *f;
+    Frame& f = *made->second;
+    f.root = &root;
+    f.placement = toBt(root.position(), root.rotation());
+    return f;
 }
 
 void PhysicsWorld::Impl::placeFrame(Frame& f) {
@@ -907,7 +941,12 @@ void PhysicsWorld::Impl::removeFromFrame(ColliderEntry& e) {
         chunks.erase(chunk);
         if (!tearingDown) keepSpare(std::move(emptied));
     }
-    if (it->second->empty()) frames.erase(it);
+    if (!it->second->empty()) return;
+    if (tearingDown) {
+        frames.erase(it);
+    } else {
+        spareFrame = frames.extract(it);
+    }
 }
 
 void PhysicsWorld::Impl::unbuild(ColliderEntry& e, bool rebuildBody) {

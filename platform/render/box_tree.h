@@ -105,6 +105,7 @@ class BoxTree {
     };
     // Scratch of query, kept so that a query allocates nothing.
     mutable std::vector<Pending> stack_;
+    static constexpr std::size_t kStackRoom = 64;
 };
 
 }  // namespace tl

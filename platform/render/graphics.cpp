@@ -66,6 +66,13 @@ void Graphics::addRenderer(Renderer& r) {
     renderers_.push_back(&r);
     r.enableOrder_ = ++enableCount_;
     index_.add(r);
+    // The visibility pass's lists hold at most every renderer: they grow here, when renderers
+    // come, not in the frame that first sees them all.
+    if (seen_.capacity() < renderers_.capacity()) {
+        seen_.reserve(renderers_.capacity());
+        seenNow_.reserve(renderers_.capacity());
+        visibilityChanges_.reserve(renderers_.capacity());
+    }
 }
 void Graphics::removeRenderer(Renderer& r) {
     // The list is in the order enabled: the renderer is found by its place in that order,

@@ -132,14 +132,14 @@ void VisibilityIndex::place(Renderer& r) {
 }
 
 void VisibilityIndex::update() {
-    world_.takeMovedObjects(moved_, MoveWatch::Graphics);
+    const std::vector<Handle>& moved = world_.takeMovedObjects(MoveWatch::Graphics);
     if (const std::uint64_t reshapes = Mesh::reshapes(); reshapes != reshapesSeen_) {
         // Some mesh got new data in place: any renderer may draw it.
         reshapesSeen_ = reshapes;
         for (Renderer* r : indexed_) place(*r);
         return;
     }
-    for (const Handle& h : moved_) {
+    for (const Handle& h : moved) {
         auto* o = static_cast<Object*>(world_.handles().resolve(h));
         if (!o) continue;
         for (const auto& c : o->components()) {

@@ -98,7 +98,6 @@ class VisibilityIndex {
     World& world_;
     std::vector<std::unique_ptr<RootTree>> trees_;
     std::unordered_map<const Object*, RootTree*> treeOf_;
-    std::vector<Handle> moved_;  // scratch of update
     std::vector<Renderer*> indexed_;
     std::uint64_t reshapesSeen_ = 0;
     // Inverse placements of the top-level objects last asked about, while they stay where

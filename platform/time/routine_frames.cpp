@@ -1,5 +1,6 @@
 #include "platform/time/routine_frames.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 
@@ -21,6 +22,8 @@ constexpr bool kPooled = true;
 
 constexpr std::size_t kGrain = 64;
 constexpr std::size_t kClasses = 32;  // frames up to 2 KiB are kept
+constexpr std::size_t kMinBatch = 8;
+constexpr std::size_t kMaxBatch = 64;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -34,6 +37,7 @@ thread_local bool t_listsGone = false;
 // thread's list, which is just as good.
 struct FreeLists {
     std::array<FreeBlock*, kClasses> heads{};
+    std::array<std::size_t, kClasses> made{};  // blocks of each class ever made
     ~FreeLists() {
         for (FreeBlock* head : heads) {
             while (head) {
@@ -66,6 +70,14 @@ void* RoutineFrames::allocate(std::size_t size) {
         head = block->next;
         return block;
     }
+    // More routines of this size at once than ever before: make as many again as there are
+    // (at least kMinBatch), so that the count settles after a few such frames rather than
+    // one block at a time.
+    std::size_t& made = lists().made[k];
+    const std::size_t batch = std::clamp<std::size_t>(made, kMinBatch, kMaxBatch);
+    made += batch;
+    for (std::size_t i = 1; i < batch; ++i)
+        head = new (::operator new((k + 1) * kGrain)) FreeBlock{head};
     return ::operator new((k + 1) * kGrain);
 }
 

@@ -29,6 +29,10 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
+Scheduler::Scheduler(const Clock& clock) : clock_(clock) {
+    spareTasks_.reserve(kSpareLimit);
+}
+
 Scheduler::~Scheduler() {
     for (auto& t : tasks_) {
         if (t->isRoutine && t->root) t->root.destroy();
@@ -108,7 +112,7 @@ void Scheduler::stopRoutine(const Handle& owner, std::uint64_t id) {
         if (t->alive && t->isRoutine && t->id == id && t->owner == owner) kill(*t);
 }
 
-void Scheduler::stopRoutine(const Handle& owner, const std::string& name) {
+void Scheduler::stopRoutine(const Handle& owner, std::string_view name) {
     for (auto& t : tasks_)
         if (t->alive && t->isRoutine && t->owner == owner && t->name == name) kill(*t);
 }
@@ -123,12 +127,12 @@ bool Scheduler::isRoutineRunning(std::uint64_t id) const {
                        [&](const auto& t) { return t->alive && t->isRoutine && t->id == id; });
 }
 
-void Scheduler::invoke(const Handle& owner, const std::string& name, double delay, double interval,
+void Scheduler::invoke(const Handle& owner, std::string_view name, double delay, double interval,
                        std::function<void()> fn) {
     auto task = newTask();
     task->id = nextId_++;
     task->owner = owner;
-    task->name = name;
+    task->name.assign(name);
     task->isRoutine = false;
     task->fn = std::move(fn);
     task->until = clock_.gameTime() + std::max(0.0, delay);
@@ -137,7 +141,7 @@ void Scheduler::invoke(const Handle& owner, const std::string& name, double dela
     tasks_.push_back(std::move(task));
 }
 
-void Scheduler::cancelInvoke(const Handle& owner, const std::string& name) {
+void Scheduler::cancelInvoke(const Handle& owner, std::string_view name) {
     for (auto& t : tasks_)
         if (t->alive && !t->isRoutine && t->owner == owner && t->name == name) kill(*t);
 }
@@ -147,7 +151,7 @@ void Scheduler::cancelInvokes(const Handle& owner) {
         if (t->alive && !t->isRoutine && t->owner == owner) kill(*t);
 }
 
-bool Scheduler::isInvoking(const Handle& owner, const std::string& name) const {
+bool Scheduler::isInvoking(const Handle& owner, std::string_view name) const {
     return std::any_of(tasks_.begin(), tasks_.end(), [&](const auto& t) {
         return t->alive && !t->isRoutine && t->owner == owner && t->name == name;
     });
@@ -234,7 +238,6 @@ void Scheduler::runEndOfFrame(long long frame) {
 }
 
 void Scheduler::compact() {
-    constexpr std::size_t kSpareLimit = 256;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < tasks_.size(); ++i) {
         std::unique_ptr<Task>& t = tasks_[i];
@@ -250,12 +253,19 @@ void Scheduler::compact() {
     tasks_.resize(kept);
 }
 
+std::unique_ptr<Scheduler::Task> Scheduler::makeTask() {
+    auto t = std::make_unique<Task>();
+    // Room for the names routines go by, so a recycled task takes any of them in place.
+    t->name.reserve(kNameRoom);
+    return t;
+}
+
 std::unique_ptr<Scheduler::Task> Scheduler::newTask() {
     if (spareTasks_.empty()) {
-        auto t = std::make_unique<Task>();
-        // Room for the names routines go by, so a recycled task takes any of them in place.
-        t->name.reserve(kNameRoom);
-        return t;
+        const std::size_t batch = std::clamp<std::size_t>(tasks_.size() / 2, 4, kSpareLimit);
+        for (std::size_t i = 1; i < batch; ++i) spareTasks_.push_back(makeTask());
+        if (tasks_.capacity() < tasks_.size() + batch) tasks_.reserve(2 * (tasks_.size() + batch));
+        return makeTask();
     }
     std::unique_ptr<Task> t = std::move(spareTasks_.back());
     spareTasks_.pop_back();

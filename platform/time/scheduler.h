@@ -18,7 +18,7 @@ class Clock;
 
 class Scheduler {
   public:
-    explicit Scheduler(const Clock& clock) : clock_(clock) {}
+    explicit Scheduler(const Clock& clock);
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
@@ -27,15 +27,15 @@ class Scheduler {
     // The name is copied into a pooled task, which keeps the room from its last name.
     std::uint64_t startRoutine(const Handle& owner, Routine routine, std::string_view name);
     void stopRoutine(const Handle& owner, std::uint64_t id);
-    void stopRoutine(const Handle& owner, const std::string& name);
+    void stopRoutine(const Handle& owner, std::string_view name);
     void stopRoutines(const Handle& owner);
     bool isRoutineRunning(std::uint64_t id) const;
 
-    void invoke(const Handle& owner, const std::string& name, double delay, double interval,
+    void invoke(const Handle& owner, std::string_view name, double delay, double interval,
                 std::function<void()> fn);
-    void cancelInvoke(const Handle& owner, const std::string& name);
+    void cancelInvoke(const Handle& owner, std::string_view name);
     void cancelInvokes(const Handle& owner);
-    bool isInvoking(const Handle& owner, const std::string& name) const;
+    bool isInvoking(const Handle& owner, std::string_view name) const;
 
     // Everything owned by this component: routines and delayed calls.
     void stopAll(const Handle& owner);
@@ -81,14 +81,16 @@ class Scheduler {
     void kill(Task& task);
     bool due(const Task& task, long long frame) const;
     void compact();
-    // A task from the spare ones when there is one: starting a routine allocates nothing once
-    // as many have run at once before.
+    // A task from the spare ones: starting a routine allocates nothing once as many have run
+    // at once before. When none is spare, a batch is made, half as many as are running.
     std::unique_ptr<Task> newTask();
+    static std::unique_ptr<Task> makeTask();
 
     const Clock& clock_;
     std::vector<std::unique_ptr<Task>> tasks_;
     std::vector<std::unique_ptr<Task>> spareTasks_;
     static constexpr std::size_t kNameRoom = 32;
+    static constexpr std::size_t kSpareLimit = 256;
     std::uint64_t nextId_ = 1;
     Task* running_ = nullptr;
     long long frame_ = 0;

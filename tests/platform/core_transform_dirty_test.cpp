@@ -78,9 +78,7 @@ const Change kChanges[] = {
 };
 
 std::vector<Handle> moved(World& w, MoveWatch who) {
-    std::vector<Handle> out;
-    w.takeMovedObjects(out, who);
-    return out;
+    return w.takeMovedObjects(who);
 }
 
 bool told(const std::vector<Handle>& list, const Object& o) {

@@ -104,17 +104,17 @@ TEST(PhysicsFrames, ATurnOfTheHolderIsOneReportedMove) {
     // Still, each collider is on its own; the first turn of the whole makes the line's frame.
     line.holder->rotate({10, 0, 0});
     ASSERT_TRUE(hitFromAbove(w, 2));  // the cast takes every move reported so far
-    w.takeMovedObjects(moved);
+    moved = w.takeMovedObjects();
     ASSERT_TRUE(moved.empty());
 
     line.holder->rotate({10, 0, 0});
-    w.takeMovedObjects(moved);
+    moved = w.takeMovedObjects();
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_EQ(moved[0], line.holder->handle());
 
     // A move inside the hierarchy is the moved object's alone.
     line.branches[7]->parent()->setLocalPosition({100, 0, 0});
-    w.takeMovedObjects(moved);
+    moved = w.takeMovedObjects();
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_EQ(moved[0], line.branches[7]->handle());
 }
