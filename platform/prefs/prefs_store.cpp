@@ -32,26 +32,33 @@ namespace {
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK(type IN "
     "('int','string')), value NOT NULL)";
+// A row reads cleanly when it is an int in 32 bits or a text string under a text key.
+#define TL_CLEAN_ROW                                                                    \
+    "(typeof(key) = 'text' AND ((type = 'int' AND typeof(value) = 'integer' AND value " \
+    "BETWEEN -2147483648 AND 2147483647) OR (type = 'string' AND typeof(value) = 'text')))"
 constexpr const char* kUpsert =
     "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+// The usual write: one statement, which leaves a row it could not read alone (no change),
+// so that the row can be kept aside before kUpsert replaces it.
+constexpr const char* kUpsertOverClean =
+    "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value "
+    "WHERE " TL_CLEAN_ROW;
 constexpr const char* kDeleteOne = "DELETE FROM prefs WHERE key = ?1";
+constexpr const char* kDeleteOneClean = "DELETE FROM prefs WHERE key = ?1 AND " TL_CLEAN_ROW;
 constexpr const char* kDeleteEvery = "DELETE FROM prefs";
 // Rows this store could not read are copied here before a write replaces or deletes them.
 // Older builds never look at this table, so the file stays readable by them.
 constexpr const char* kCreateAside =
     "CREATE TABLE IF NOT EXISTS prefs_aside(key, type, value, kept_at TEXT NOT NULL)";
-// A row reads cleanly when it is an int in 32 bits or a text string under a text key.
-#define TL_UNCLEAN_ROW                                                                      \
-    "NOT (typeof(key) = 'text' AND ((type = 'int' AND typeof(value) = 'integer' AND value " \
-    "BETWEEN -2147483648 AND 2147483647) OR (type = 'string' AND typeof(value) = 'text')))"
 constexpr const char* kKeepAsideOne =
     "INSERT INTO prefs_aside(key, type, value, kept_at) SELECT key, type, value, "
-    "datetime('now') FROM prefs WHERE key = ?1 AND " TL_UNCLEAN_ROW;
+    "datetime('now') FROM prefs WHERE key = ?1 AND NOT " TL_CLEAN_ROW;
 constexpr const char* kKeepAsideEvery =
     "INSERT INTO prefs_aside(key, type, value, kept_at) SELECT key, type, value, "
-    "datetime('now') FROM prefs WHERE " TL_UNCLEAN_ROW;
-#undef TL_UNCLEAN_ROW
+    "datetime('now') FROM prefs WHERE NOT " TL_CLEAN_ROW;
+#undef TL_CLEAN_ROW
 // Opening waits this long for another process's lock or checkpoint: once, before the first
 // frame. Writes never wait: a busy file queues them.
 constexpr int kOpenBusyTimeoutMs = 2000;
@@ -492,7 +499,9 @@ bool PrefsStore::loadRows(sqlite3* db, std::string& reason, bool& damaged) {
 bool PrefsStore::prepareStatements(std::string& reason) {
     const std::pair<const char*, sqlite3_stmt**> statements[] = {
         {kUpsert, &upsert_},
+        {kUpsertOverClean, &upsertOverClean_},
         {kDeleteOne, &deleteOne_},
+        {kDeleteOneClean, &deleteOneClean_},
         {kDeleteEvery, &deleteEvery_},
         {kKeepAsideOne, &keepAsideOne_},
         {kKeepAsideEvery, &keepAsideEvery_},
@@ -610,8 +619,9 @@ int PrefsStore::walCommitted(void* store, sqlite3*, const char*, int pages) {
 
 void PrefsStore::closeFile() {
     checkpointer_.stop();
-    for (sqlite3_stmt** stmt : {&upsert_, &deleteOne_, &deleteEvery_, &keepAsideOne_,
-                                &keepAsideEvery_, &begin_, &commit_, &rollback_}) {
+    for (sqlite3_stmt** stmt :
+         {&upsert_, &upsertOverClean_, &deleteOne_, &deleteOneClean_, &deleteEvery_, &keepAsideOne_,
+          &keepAsideEvery_, &begin_, &commit_, &rollback_}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
@@ -716,30 +726,40 @@ void PrefsStore::tick() {
     writeQueued();
 }
 
-bool PrefsStore::stepChange(const std::string& key, const Change& change) {
-    // A row this store could not read is copied aside before the write replaces it.
-    bool ok = bindText(keepAsideOne_, 1, key) && sqlite3_step(keepAsideOne_) == SQLITE_DONE;
-    sqlite3_reset(keepAsideOne_);
-    sqlite3_clear_bindings(keepAsideOne_);
-    if (!ok) return false;
-    sqlite3_stmt* stmt = deleteOne_;
+// Binds the change to the upsert or delete and runs it; false on an error.
+bool PrefsStore::stepWrite(sqlite3_stmt* upsert, sqlite3_stmt* remove, const std::string& key,
+                           const Change& change) {
+    sqlite3_stmt* stmt = remove;
+    bool ok = true;
     if (!change) {
-        ok = bindText(deleteOne_, 1, key);
+        ok = bindText(remove, 1, key);
     } else if (const int* number = std::get_if<int>(&*change)) {
-        stmt = upsert_;
-        ok = bindText(upsert_, 1, key) &&
-             sqlite3_bind_text(upsert_, 2, "int", 3, SQLITE_STATIC) == SQLITE_OK &&
-             sqlite3_bind_int(upsert_, 3, *number) == SQLITE_OK;
+        stmt = upsert;
+        ok = bindText(upsert, 1, key) &&
+             sqlite3_bind_text(upsert, 2, "int", 3, SQLITE_STATIC) == SQLITE_OK &&
+             sqlite3_bind_int(upsert, 3, *number) == SQLITE_OK;
     } else {
-        stmt = upsert_;
-        ok = bindText(upsert_, 1, key) &&
-             sqlite3_bind_text(upsert_, 2, "string", 6, SQLITE_STATIC) == SQLITE_OK &&
-             bindText(upsert_, 3, std::get<std::string>(*change));
+        stmt = upsert;
+        ok = bindText(upsert, 1, key) &&
+             sqlite3_bind_text(upsert, 2, "string", 6, SQLITE_STATIC) == SQLITE_OK &&
+             bindText(upsert, 3, std::get<std::string>(*change));
     }
     ok = ok && sqlite3_step(stmt) == SQLITE_DONE;
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     return ok;
+}
+
+bool PrefsStore::stepChange(const std::string& key, const Change& change) {
+    // Most writes replace a row that reads cleanly, or add one: a single statement. Only
+    // when it changed nothing (a row this store could not read, or a delete of nothing) is
+    // the row copied aside and the change made over it.
+    if (!stepWrite(upsertOverClean_, deleteOneClean_, key, change)) return false;
+    if (sqlite3_changes(db_) > 0) return true;
+    bool ok = bindText(keepAsideOne_, 1, key) && sqlite3_step(keepAsideOne_) == SQLITE_DONE;
+    sqlite3_reset(keepAsideOne_);
+    sqlite3_clear_bindings(keepAsideOne_);
+    return ok && stepWrite(upsert_, deleteOne_, key, change);
 }
 
 // Everything queued in one transaction: all of it reaches the file, or none and it stays

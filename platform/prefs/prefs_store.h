@@ -102,13 +102,17 @@ class PrefsStore {
     void queue(const std::string& key, Change change);
     bool writeQueued();
     bool stepChange(const std::string& key, const Change& change);
+    bool stepWrite(sqlite3_stmt* upsert, sqlite3_stmt* remove, const std::string& key,
+                   const Change& change);
     void noteWriteFailure(int rc);
 
     std::unordered_map<std::string, Value> values_;
     std::string path_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* upsertOverClean_ = nullptr;
     sqlite3_stmt* deleteOne_ = nullptr;
+    sqlite3_stmt* deleteOneClean_ = nullptr;
     sqlite3_stmt* deleteEvery_ = nullptr;
     sqlite3_stmt* keepAsideOne_ = nullptr;
     sqlite3_stmt* keepAsideEvery_ = nullptr;

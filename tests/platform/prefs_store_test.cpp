@@ -649,6 +649,27 @@ TEST_P(PrefsStoreBadRow, CountsAsAbsentWhileTheRestLoadsAndIsKeptAsideWhenReplac
         << "a good row that was replaced is not kept";
 }
 
+TEST_P(PrefsStoreBadRow, IsKeptAsideWhenDeletedAndAGoodRowBesideItIsNot) {
+    const BadRow& bad = GetParam();
+    makeDb(path, std::string(kLooseSchema) + "INSERT INTO prefs VALUES('HIGHSCORE', " + bad.type +
+                     ", " + bad.value + "), ('TotalGems', 'int', 77);");
+    const std::string originalValue =
+        RawDb(path).column("SELECT quote(value) FROM prefs WHERE key = 'HIGHSCORE'")[0];
+    {
+        PrefsStore store;
+        ASSERT_TRUE(store.open(path));
+        store.deleteKey("HIGHSCORE");
+        store.deleteKey("TotalGems");
+        store.deleteKey("never there");
+        EXPECT_EQ(store.queuedWrites(), 0u);
+    }
+    RawDb raw(path);
+    EXPECT_EQ(raw.column("SELECT count(*) FROM prefs"), std::vector<std::string>{"0"});
+    EXPECT_EQ(raw.column("SELECT quote(key) || ' ' || quote(value) FROM prefs_aside"),
+              std::vector<std::string>{"'HIGHSCORE' " + originalValue})
+        << "only the row the store could not read is kept";
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, PrefsStoreBadRow, testing::ValuesIn(kBadRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
