@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 
 #include "bench/allocation_counter.h"
 #include "main/runner_bot.h"
@@ -23,27 +24,25 @@ namespace {
 // The runner scene with the bot at top pace on a line of `segments` segments.
 class RunnerAtPace {
   public:
-    explicit RunnerAtPace(int segments) : world_(tl::WorldOptions::quiet()), segments_(segments) {
-        world_.log().setKeepDebugLines(false);  // as in a game run without --verbose
-        world_.scenes().add(scenes::kMainScene, scenes::buildMainScene);
-        world_.loadSceneNow(scenes::kMainScene);
-        for (int i = 0; i < 10; ++i) step();
-        topPace();
-        // The line fills at about a segment a frame; the carrier sweeps 14 a second.
-        for (int i = 0; i < segments + segments / 3 + 200; ++i) step();
-        runs_ = world_.sceneLoadCount();
-    }
+    explicit RunnerAtPace(int segments) : segments_(segments) { start(); }
 
-    tl::World& world() { return world_; }
+    tl::World& world() { return *world_; }
 
     void step() {
-        bot_.beforeFrame(world_);
-        world_.frame();
-        if (world_.sceneLoadCount() != runs_) {  // a death restarted the run
-            runs_ = world_.sceneLoadCount();
+        bot_.beforeFrame(*world_);
+        world_->frame();
+        if (world_->sceneLoadCount() != runs_) {  // a death restarted the run
+            runs_ = world_->sceneLoadCount();
             ++restarts_;
-            topPace();
+            restarted_ = true;
         }
+    }
+
+    // After a death the next run is not the same game: a short line, the pace it had
+    // reached, and a bot that can be left turning on the spot for good. Timing goes on in
+    // a fresh one, set up untimed.
+    void settle() {
+        while (restarted_) start();
     }
 
     bool turning() const {
@@ -54,13 +53,29 @@ class RunnerAtPace {
 
     // A tap in the sky, as a person turning the line.
     void tap() {
-        tl::Graphics& g = world_.graphics();
-        world_.input().queueTap({g.screenWidth() * 0.5f, g.screenHeight() * 0.6f});
+        tl::Graphics& g = world_->graphics();
+        world_->input().queueTap({g.screenWidth() * 0.5f, g.screenHeight() * 0.6f});
     }
 
     int restarts() const { return restarts_; }
+    bool restarted() const { return restarted_; }
 
   private:
+    void start() {
+        restarted_ = false;
+        world_.reset();
+        world_ = std::make_unique<tl::World>(tl::WorldOptions::quiet());
+        world_->log().setKeepDebugLines(false);  // as in a game run without --verbose
+        world_->scenes().add(scenes::kMainScene, scenes::buildMainScene);
+        world_->loadSceneNow(scenes::kMainScene);
+        runs_ = world_->sceneLoadCount();
+        bot_ = trunkline::RunnerBot();
+        for (int i = 0; i < 10; ++i) step();
+        topPace();
+        // The line fills at about a segment a frame; the carrier sweeps 14 a second.
+        for (int i = 0; i < segments_ + segments_ / 3 + 200; ++i) step();
+    }
+
     void topPace() {
         GameManager* manager = GameManager::Instance();
         if (!manager || !manager->playerController) return;
@@ -69,11 +84,12 @@ class RunnerAtPace {
             carrier->parentPlayerMovingSpeed = carrier->maxPlayerMovingSpeed;
     }
 
-    tl::World world_;
+    std::unique_ptr<tl::World> world_;
     trunkline::RunnerBot bot_;
     int segments_;
     int runs_ = 0;
     int restarts_ = 0;
+    bool restarted_ = false;
 };
 
 // Counts what the timed frames allocate and reports it with the run's shape.
@@ -114,8 +130,10 @@ struct FrameCounts {
 static void BM_RunnerFrame(benchmark::State& state) {
     RunnerAtPace runner(300);
     FrameCounts counts;
-    for (auto _ : state)
+    for (auto _ : state) {
+        runner.settle();
         state.SetIterationTime(counts.time(runner.world(), [&] { runner.step(); }));
+    }
     counts.report(state, runner);
 }
 BENCHMARK(BM_RunnerFrame)->Unit(benchmark::kMicrosecond)->UseManualTime();
@@ -126,10 +144,13 @@ static void BM_RunnerTurnFrame(benchmark::State& state) {
     RunnerAtPace runner(300);
     FrameCounts counts;
     for (auto _ : state) {
-        for (int i = 0; i < 100 && !runner.turning(); ++i) {
-            runner.tap();
-            runner.step();
-        }
+        do {
+            runner.settle();
+            for (int i = 0; i < 100 && !runner.turning(); ++i) {
+                runner.tap();
+                runner.step();
+            }
+        } while (runner.restarted());
         state.SetIterationTime(counts.time(runner.world(), [&] { runner.step(); }));
     }
     counts.report(state, runner);
@@ -141,7 +162,10 @@ static void BM_RunnerFrameSegments(benchmark::State& state) {
     RunnerAtPace runner(int(state.range(0)));
     FrameCounts counts;
     for (auto _ : state) {
-        for (int i = 0; i < 100 && runner.turning(); ++i) runner.step();
+        do {
+            runner.settle();
+            for (int i = 0; i < 100 && runner.turning(); ++i) runner.step();
+        } while (runner.restarted());
         state.SetIterationTime(counts.time(runner.world(), [&] { runner.step(); }));
     }
     counts.report(state, runner);
