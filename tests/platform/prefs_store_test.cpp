@@ -695,6 +695,29 @@ TEST_F(PrefsStoreFile, ABadRowIsReportedEachOpenUntilReplacedAndDeleteAllKeepsIt
               (std::vector<std::string>{"'a'", "X'6B'"}));
 }
 
+TEST_F(PrefsStoreFile, ANewFileHasSmallPagesAndAnOldOneKeepsItsOwn) {
+    {
+        PrefsStore store;
+        ASSERT_TRUE(store.open(path));
+        store.setInt("k", 1);
+    }
+    EXPECT_EQ(RawDb(path).column("PRAGMA page_size"), std::vector<std::string>{"1024"});
+
+    const std::string old = dir.file("old.sqlite3");
+    makeDb(old, std::string("PRAGMA page_size=4096;") + kLooseSchema +
+                    "INSERT INTO prefs VALUES('TotalGems', 'int', 500);");
+    {
+        PrefsStore store;
+        ASSERT_TRUE(store.open(old));
+        EXPECT_EQ(store.getInt("TotalGems", 0), 500);
+        store.setInt("TotalGems", 501);
+    }
+    RawDb raw(old);
+    EXPECT_EQ(raw.column("PRAGMA page_size"), std::vector<std::string>{"4096"});
+    EXPECT_EQ(raw.column("SELECT value FROM prefs WHERE key = 'TotalGems'"),
+              std::vector<std::string>{"501"});
+}
+
 TEST_F(PrefsStoreFile, AWholeNumberStoredAsTextReadsAsThatInteger) {
     makeDb(path, std::string(kLooseSchema) +
                      "INSERT INTO prefs VALUES('TotalGems', 'string', '500'), "
