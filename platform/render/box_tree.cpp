@@ -43,9 +43,6 @@ void BoxTree::release(int node) {
 }
 
 int BoxTree::insert(const Bounds& box, void* item) {
-    // A query's stack holds about one branch per level: room for deep trees is made here,
-    // as boxes come, not in the query that first goes that deep.
-    if (stack_.capacity() < kStackRoom) stack_.reserve(kStackRoom);
     const int leaf = allocate();
     Node& n = nodes_[std::size_t(leaf)];
     const Vec3 margin = Vec3(kFixedMargin) + box.size() * kSizeMargin;

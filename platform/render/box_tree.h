@@ -58,6 +58,9 @@ class BoxTree {
         if (root_ == kNone) return;
         std::vector<Pending>& stack = stack_;
         stack.clear();
+        // About one branch per level waits here: a tree's first query makes room for deep
+        // trees, so that a later one that goes deeper does not grow it mid-frame.
+        if (stack.capacity() < kStackRoom) stack.reserve(kStackRoom);
         stack.push_back({root_, open});
         while (!stack.empty()) {
             const Pending p = stack.back();
@@ -105,7 +108,7 @@ class BoxTree {
     };
     // Scratch of query, kept so that a query allocates nothing.
     mutable std::vector<Pending> stack_;
-    static constexpr std::size_t kStackRoom = 64;
+    static constexpr std::size_t kStackRoom = 32;
 };
 
 }  // namespace tl
