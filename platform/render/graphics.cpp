@@ -66,12 +66,12 @@ void Graphics::addRenderer(Renderer& r) {
     renderers_.push_back(&r);
     r.enableOrder_ = ++enableCount_;
     index_.add(r);
-    // The visibility pass's lists hold at most every renderer: they grow here, when renderers
-    // come, not in the frame that first sees them all.
+    // The visibility pass's lists of seen renderers hold at most every renderer: they grow
+    // here, when renderers come, not in the frame that first sees them all. (Neither is
+    // walked while visibility hooks run, which may enable renderers.)
     if (seen_.capacity() < renderers_.capacity()) {
         seen_.reserve(renderers_.capacity());
         seenNow_.reserve(renderers_.capacity());
-        visibilityChanges_.reserve(renderers_.capacity());
     }
 }
 void Graphics::removeRenderer(Renderer& r) {
@@ -174,6 +174,8 @@ void Graphics::updateVisibility() {
     // renderers were enabled.
     std::vector<Ref<Renderer>>& changes = visibilityChanges_;
     changes.clear();
+    // The hooks below walk this list, so its room is made here, before they run.
+    if (changes.capacity() < renderers_.size()) changes.reserve(renderers_.capacity());
     for (Renderer* r : seenNow_)
         if (!r->visible_) changes.emplace_back(r);
     for (Renderer* r : seen_)

@@ -31,6 +31,19 @@ struct VisibilityProbe : ComponentOf<VisibilityProbe> {
     void onBecameInvisible() override { note("invisible"); }
 };
 
+// Makes `count` renderers in view from its visibility hook.
+struct SpawnsWhenSeen : ComponentOf<SpawnsWhenSeen> {
+    int count = 0;
+    void onBecameVisible() override {
+        if (g_journal) g_journal->push_back("spawner:visible");
+        for (int i = 0; i < count; ++i) {
+            Object& o = world().create("spawned");
+            o.setPosition({float(i % 10) - 5, float(i / 10 % 10) - 5, 30});
+            o.add<Renderer>(Mesh::box(), std::make_shared<Material>("m"));
+        }
+    }
+};
+
 class VisibilityTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -201,4 +214,15 @@ TEST_F(VisibilityTest, WorldBoundsFollowPlacementAndScale) {
     EXPECT_NEAR(b.size().x, 4, 1e-4f);
     EXPECT_NEAR(b.size().y, 2, 1e-4f);
     EXPECT_NEAR(b.center().x, 5, 1e-4f);
+}
+
+TEST_F(VisibilityTest, RenderersMadeByAHookWhileOthersAreToldLeaveTheRestToldAndAreSeenNext) {
+    box("first", {0, 0, 10}).add<SpawnsWhenSeen>().count = 300;
+    box("second", {1, 0, 10}).add<VisibilityProbe>("second");
+    w.frame();
+    EXPECT_EQ(take(), (Lines{"second:start", "spawner:visible", "second:visible"}));
+    w.frame();
+    int visible = 0;
+    for (const Renderer* r : w.graphics().renderers()) visible += r->isVisible() ? 1 : 0;
+    EXPECT_EQ(visible, 302);
 }
