@@ -12,7 +12,11 @@ cmake --build build-asan -j"$jobs"
 # Leaks are checked once the tests of a process have run, before it exits
 # (tests/support/leak_check_before_exit.cpp): LeakSanitizer's own check at exit stops every
 # thread while Mesa's and X11's are being torn down, and its tracer crashed there under load.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:leak_check_at_exit=0:abort_on_error=1}"
+# LeakSanitizer's record of the dynamic TLS of libraries loaded at run time (the GL
+# driver's) can hold a bogus block with this glibc, and scanning it crashed the tracer in
+# GL tests run side by side on one X server (intercept_tls_get_addr=0 leaves it out). Our
+# own thread_local data is static TLS, still scanned.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:leak_check_at_exit=0:abort_on_error=1:intercept_tls_get_addr=0}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # Every test runs once and must pass: no retries, so a test that fails now and then shows.
