@@ -342,14 +342,22 @@ TEST_F(PrefsStoreFile, TheLogOfManyWritesIsFoldedInBesideThemAndStaysShort) {
         const std::uint64_t before = store.backgroundCheckpoints();
         for (int i = 0; i < perRound; ++i) store.setInt("best", round * perRound + i);
         ASSERT_GT(settle(before), before);
-        // The main file alone holds every write.
+        // The main file alone holds this round's writes up to where the worker was asked
+        // (the log then held a thousand pages, a few of them left from the round before).
+        // Writes after a fold that copied everything start the log over and wait in it
+        // for the next one: how many there are depends on how fast the worker is.
         fs::remove(copy);
         fs::copy_file(path, copy);
-        EXPECT_EQ(RawDb(copy).column("SELECT value FROM prefs WHERE key = 'best'"),
-                  std::vector<std::string>{std::to_string((round + 1) * perRound - 1)});
+        const std::vector<std::string> best =
+            RawDb(copy).column("SELECT value FROM prefs WHERE key = 'best'");
+        ASSERT_EQ(best.size(), 1u);
+        EXPECT_GE(std::stoi(best[0]), round * perRound + PrefsStore::kCheckpointPages - 100);
+        EXPECT_LE(std::stoi(best[0]), (round + 1) * perRound - 1);
     }
-    // Each round began on a log folded in whole, so it was written over from the start.
-    EXPECT_LT(fs::file_size(path + "-wal"), std::uintmax_t(perRound + 50) * (4096 + 24))
+    // Each round began on a log folded in whole, so it was written over from the start: it
+    // never held much more than one round's writes, a page each.
+    const int pageSize = std::stoi(RawDb(path).column("PRAGMA page_size")[0]);
+    EXPECT_LT(fs::file_size(path + "-wal"), std::uintmax_t(perRound + 50) * (pageSize + 24))
         << "the log grew with the writes";
     EXPECT_EQ(log.count(tl::LogLevel::Warning) + log.count(tl::LogLevel::Error), 0);
 }
