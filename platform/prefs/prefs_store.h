@@ -73,6 +73,8 @@ class PrefsStore {
     static constexpr int kCheckpointPages = 1000;
     // Checkpoints the worker has run since the file was opened (none while in memory).
     std::uint64_t backgroundCheckpoints() const { return checkpointer_.checkpointsRun(); }
+    // The worker has done every checkpoint asked of it (always true while in memory).
+    bool backgroundCheckpointsDone() const { return checkpointer_.idle(); }
 
     // A full checkpoint with fsync: once it returns, the data survives power loss.
     void save();

@@ -48,6 +48,11 @@ void WalCheckpointer::request() {
     wake_.notify_one();
 }
 
+bool WalCheckpointer::idle() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !wanted_ && !busy_;
+}
+
 void WalCheckpointer::stop() {
     if (worker_.joinable()) {
         {
@@ -67,6 +72,7 @@ void WalCheckpointer::run() {
         wake_.wait(lock, [this] { return wanted_ || stopping_; });
         if (stopping_) return;
         wanted_ = false;
+        busy_ = true;
         lock.unlock();
         // Passive: copies what no reader still needs and never waits for the writer, so
         // the store's writes go on meanwhile; the log starts over at the write after one
@@ -79,6 +85,7 @@ void WalCheckpointer::run() {
         }
         checkpointsRun_.fetch_add(1);
         lock.lock();
+        busy_ = false;
     }
 }
 

@@ -35,6 +35,8 @@ class WalCheckpointer {
     bool running() const { return worker_.joinable(); }
     // Checkpoints that have run to their end (whether or not they could copy every page).
     std::uint64_t checkpointsRun() const { return checkpointsRun_.load(); }
+    // No checkpoint asked for or running: whatever was asked for has been done.
+    bool idle() const;
     // The SQLite code of the last checkpoint that failed since the last call, else 0 (OK):
     // the worker does not log, the store's owner reports it from its own thread.
     int takeFailure() { return failure_.exchange(0); }
@@ -44,10 +46,11 @@ class WalCheckpointer {
 
     sqlite3* db_ = nullptr;
     std::thread worker_;
-    std::mutex mutex_;  // guards wanted_ and stopping_
+    mutable std::mutex mutex_;  // guards wanted_, busy_ and stopping_
     std::condition_variable wake_;
     std::mutex checkpointing_;  // held by the worker for each checkpoint
     bool wanted_ = false;
+    bool busy_ = false;  // a checkpoint asked for is running
     bool stopping_ = false;
     std::atomic<std::uint64_t> checkpointsRun_{0};
     std::atomic<int> failure_{0};

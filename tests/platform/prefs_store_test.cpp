@@ -326,13 +326,12 @@ TEST_F(PrefsStoreFile, TheLogOfManyWritesIsFoldedInBesideThemAndStaysShort) {
     ASSERT_TRUE(store.open(path));
     // Each write is a page of the log: past the limit, the worker is asked.
     const int perRound = PrefsStore::kCheckpointPages + 50;
-    // Until the worker has run since `seen` and then stayed idle a while.
+    // Until the worker has run since `seen` and has done all it was asked (a checkpoint
+    // syncs twice, which a loaded machine can make take long).
     const auto settle = [&](std::uint64_t seen) {
-        for (int i = 0; i < 500 && store.backgroundCheckpoints() == seen; ++i)
+        for (int i = 0; i < 3000; ++i) {
+            if (store.backgroundCheckpoints() > seen && store.backgroundCheckpointsDone()) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        for (std::uint64_t last = 0; last != store.backgroundCheckpoints();) {
-            last = store.backgroundCheckpoints();
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return store.backgroundCheckpoints();
     };
