@@ -500,19 +500,23 @@ bool PrefsStore::loadRows(sqlite3* db, std::string& reason, bool& damaged) {
     return true;
 }
 
+// Every statement the store keeps prepared, with its text: prepared together on open and
+// finalized together on close.
+std::array<PrefsStore::Statement, PrefsStore::kStatements> PrefsStore::statements() {
+    return {{{kUpsert, &upsert_},
+             {kUpsertOverClean, &upsertOverClean_},
+             {kDeleteOne, &deleteOne_},
+             {kDeleteOneClean, &deleteOneClean_},
+             {kDeleteEvery, &deleteEvery_},
+             {kKeepAsideOne, &keepAsideOne_},
+             {kKeepAsideEvery, &keepAsideEvery_},
+             {"BEGIN IMMEDIATE", &begin_},
+             {"COMMIT", &commit_},
+             {"ROLLBACK", &rollback_}}};
+}
+
 bool PrefsStore::prepareStatements(std::string& reason) {
-    const std::pair<const char*, sqlite3_stmt**> statements[] = {
-        {kUpsert, &upsert_},
-        {kUpsertOverClean, &upsertOverClean_},
-        {kDeleteOne, &deleteOne_},
-        {kDeleteOneClean, &deleteOneClean_},
-        {kDeleteEvery, &deleteEvery_},
-        {kKeepAsideOne, &keepAsideOne_},
-        {kKeepAsideEvery, &keepAsideEvery_},
-        {"BEGIN IMMEDIATE", &begin_},
-        {"COMMIT", &commit_},
-        {"ROLLBACK", &rollback_}};
-    for (const auto& [sql, stmt] : statements) {
+    for (const auto& [sql, stmt] : statements()) {
         const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
         if (rc != SQLITE_OK) {
             reason = "preparing statements: " + errorText(db_, rc);
@@ -623,11 +627,9 @@ int PrefsStore::walCommitted(void* store, sqlite3*, const char*, int pages) {
 
 void PrefsStore::closeFile() {
     checkpointer_.stop();
-    for (sqlite3_stmt** stmt :
-         {&upsert_, &upsertOverClean_, &deleteOne_, &deleteOneClean_, &deleteEvery_, &keepAsideOne_,
-          &keepAsideEvery_, &begin_, &commit_, &rollback_}) {
-        sqlite3_finalize(*stmt);
-        *stmt = nullptr;
+    for (const Statement& statement : statements()) {
+        sqlite3_finalize(*statement.second);
+        *statement.second = nullptr;
     }
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;

@@ -4,12 +4,14 @@
 // the call returns unless the file is busy: then it waits in a queue, in memory, and is
 // written on a later write or tick, so a lock held elsewhere never stalls the caller.
 // A killed process keeps every write that reached the file.
+#include <array>
 #include <chrono>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 
 #include "platform/prefs/wal_checkpointer.h"
@@ -90,6 +92,9 @@ class PrefsStore {
 
     OpenResult openFile(std::string& reason);
     bool loadRows(sqlite3* db, std::string& reason, bool& damaged);
+    using Statement = std::pair<const char*, sqlite3_stmt**>;
+    static constexpr std::size_t kStatements = 10;
+    std::array<Statement, kStatements> statements();
     bool prepareStatements(std::string& reason);
     bool loadReadOnly(std::string& how);
     bool loadFrom(const std::string& uri, int flags, std::string& reason);

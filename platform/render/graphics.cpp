@@ -66,13 +66,6 @@ void Graphics::addRenderer(Renderer& r) {
     renderers_.push_back(&r);
     r.enableOrder_ = ++enableCount_;
     index_.add(r);
-    // The visibility pass's lists of seen renderers hold at most every renderer: they grow
-    // here, when renderers come, not in the frame that first sees them all. (Neither is
-    // walked while visibility hooks run, which may enable renderers.)
-    if (seen_.capacity() < renderers_.capacity()) {
-        seen_.reserve(renderers_.capacity());
-        seenNow_.reserve(renderers_.capacity());
-    }
 }
 void Graphics::removeRenderer(Renderer& r) {
     // The list is in the order enabled: the renderer is found by its place in that order,
@@ -161,6 +154,12 @@ void Graphics::updateVisibility() {
     // keep their capacity, so a frame allocates nothing here.
     const std::uint64_t pass = ++visibilityPass_;
     seenNow_.clear();
+    // Each list of the pass holds at most every renderer: room for them all is made before
+    // the pass, not while it runs (its hooks walk the list of changes and may enable more).
+    if (seenNow_.capacity() < renderers_.size()) {
+        for (auto* list : {&seen_, &seenNow_}) list->reserve(renderers_.capacity());
+        visibilityChanges_.reserve(renderers_.capacity());
+    }
     for (const View& v : views) {
         index_.query(v.frustum, [&](Renderer& r, bool inside) {
             if (r.seenPass_ == pass || !v.camera->seesLayerOf(r.object()) ||
@@ -174,8 +173,6 @@ void Graphics::updateVisibility() {
     // renderers were enabled.
     std::vector<Ref<Renderer>>& changes = visibilityChanges_;
     changes.clear();
-    // The hooks below walk this list, so its room is made here, before they run.
-    if (changes.capacity() < renderers_.size()) changes.reserve(renderers_.capacity());
     for (Renderer* r : seenNow_)
         if (!r->visible_) changes.emplace_back(r);
     for (Renderer* r : seen_)
