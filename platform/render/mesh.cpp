@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <numeric>
+#include <tuple>
 
 #include "platform/core/log.h"
 
@@ -23,6 +25,12 @@ bool finite(const Vec3& v) {
 // front). In this left-handed space that is the reverse of cross(b - a, c - a).
 Vec3 faceNormal(const Vec3& a, const Vec3& b, const Vec3& c) {
     return glm::cross(c - a, b - a);
+}
+
+// The angle of step `i` of `steps` round a circle; the last step is the first again exactly,
+// so the seam's two columns of vertices sit at the same positions.
+float seamAngle(int i, int steps) {
+    return i == steps ? 0.0f : float(i) / float(steps) * kTwoPi;
 }
 
 // Collects vertices and triangles for the factories.
@@ -182,7 +190,7 @@ std::shared_ptr<Mesh> Mesh::cylinder(float radius, float height, Axis axis, int 
     // Built along y, then turned onto the requested axis.
     for (int i = 0; i <= segments; ++i) {
         const float t = float(i) / float(segments);
-        const float a = t * kTwoPi;
+        const float a = seamAngle(i, segments);
         const Vec3 n(std::cos(a), 0, std::sin(a));
         b.vertex(n * radius + Vec3(0, -hh, 0), n, {t, 0});
         b.vertex(n * radius + Vec3(0, hh, 0), n, {t, 1});
@@ -199,7 +207,7 @@ std::shared_ptr<Mesh> Mesh::cylinder(float radius, float height, Axis axis, int 
         const std::uint32_t center = b.vertex({0, side * hh, 0}, n, {0.5f, 0.5f});
         const std::uint32_t first = std::uint32_t(b.data.positions.size());
         for (int i = 0; i <= segments; ++i) {
-            const float a = float(i) / float(segments) * kTwoPi;
+            const float a = seamAngle(i, segments);
             const float c = std::cos(a), s = std::sin(a);
             b.vertex({c * radius, side * hh, s * radius}, n, {0.5f + 0.5f * c, 0.5f + 0.5f * s});
         }
@@ -227,11 +235,13 @@ std::shared_ptr<Mesh> Mesh::sphere(float radius, int segments, int rings) {
     for (int r = 0; r <= rings; ++r) {
         const float v = float(r) / float(rings);
         const float polar = v * kTwoPi / 2;
+        // The poles exactly on the axis, so every triangle round one meets at one point.
+        const float across = r == 0 || r == rings ? 0.0f : std::sin(polar);
+        const float along = r == 0 ? 1.0f : r == rings ? -1.0f : std::cos(polar);
         for (int s = 0; s <= segments; ++s) {
             const float u = float(s) / float(segments);
-            const float a = u * kTwoPi;
-            const Vec3 n(std::sin(polar) * std::cos(a), std::cos(polar),
-                         std::sin(polar) * std::sin(a));
+            const float a = seamAngle(s, segments);
+            const Vec3 n(across * std::cos(a), along, across * std::sin(a));
             b.vertex(n * radius, n, {u, 1 - v});
         }
     }
@@ -297,6 +307,45 @@ std::shared_ptr<Mesh> Mesh::combine(const std::string& name, const std::vector<P
         }
     }
     return std::make_shared<Mesh>(name, std::move(out));
+}
+
+bool isClosedSurface(const Mesh& mesh) {
+    const std::vector<Vec3>& p = mesh.positions();
+    const std::vector<std::uint32_t>& indices = mesh.indices();
+    if (indices.empty()) return false;
+    // One id per distinct position (floats compare by value, so -0 and +0 are one place).
+    std::vector<std::uint32_t> byPlace(p.size());
+    std::iota(byPlace.begin(), byPlace.end(), 0u);
+    const auto place = [&](std::uint32_t i) { return std::tie(p[i].x, p[i].y, p[i].z); };
+    std::sort(byPlace.begin(), byPlace.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return place(a) < place(b); });
+    std::vector<std::uint32_t> id(p.size());
+    std::uint32_t next = 0;
+    for (std::size_t k = 0; k < byPlace.size(); ++k) {
+        if (k > 0 && place(byPlace[k]) != place(byPlace[k - 1])) ++next;
+        id[byPlace[k]] = next;
+    }
+    // Each edge as it runs in its triangle, split by which way round it goes: the surface is
+    // closed and consistently wound when every edge run one way is run the other way once by
+    // a neighbour.
+    std::vector<std::uint64_t> upward, downward;
+    upward.reserve(indices.size());
+    downward.reserve(indices.size());
+    double volume = 0;  // six times the enclosed volume, positive when the faces look out
+    for (std::size_t t = 0; t < indices.size(); t += 3) {
+        const std::uint32_t corner[3] = {id[indices[t]], id[indices[t + 1]], id[indices[t + 2]]};
+        for (int e = 0; e < 3; ++e) {
+            const std::uint64_t from = corner[e], to = corner[(e + 1) % 3];
+            if (from < to) upward.push_back(from << 32 | to);
+            if (from > to) downward.push_back(to << 32 | from);
+        }
+        const glm::dvec3 a(p[indices[t]]), b(p[indices[t + 1]]), c(p[indices[t + 2]]);
+        volume += glm::dot(a, glm::cross(c, b));
+    }
+    if (upward.size() != downward.size()) return false;
+    std::sort(upward.begin(), upward.end());
+    std::sort(downward.begin(), downward.end());
+    return upward == downward && volume > 0;
 }
 
 }  // namespace tl

@@ -75,4 +75,12 @@ class Mesh {
     std::uint64_t version_ = 0;
 };
 
+// Whether the mesh is a closed surface facing outwards: every edge has a triangle on each
+// side, both wound the same way round, and the triangles face away from what they enclose.
+// Seen from outside, only front faces of such a mesh can show, so a renderer may skip back
+// faces. Vertices meet where their positions are equal, so parts that copy a corner for its
+// own normal still join; nearly equal is not equal, and such a mesh counts as open. Costs a
+// sort of the mesh's edges: for caches, not for every frame.
+bool isClosedSurface(const Mesh& mesh);
+
 }  // namespace tl

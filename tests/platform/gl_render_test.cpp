@@ -593,3 +593,58 @@ TEST_F(GlFixtureScene, SurfaceNumbersDoNotSplitABatch) {
     // And the shiny one does look different from its matte twin.
     EXPECT_GT(channelGap(pixelAt(*pic, {1, 0.75f, 0}), pixelAt(*pic, {-1, 0.75f, 0})), 20);
 }
+
+// Back faces of closed opaque meshes are skipped; everything whose inside can show keeps both
+// sides, and a mirrored mesh still shows its outside.
+TEST_F(GlFixtureScene, OnlyTheBackFacesThatCannotShowAreSkipped) {
+    World& w = *world_;
+    const Vec3 floorSpot{0, 0, 0};
+    auto red = std::make_shared<Material>("red", Color(1, 0, 0), Material::kUnlit);
+    auto glass = std::make_shared<Material>("glass", Color(1, 0, 0, 0.5f), Material::kUnlit);
+
+    // A closed box round the camera: from inside, all of it is back faces.
+    Object& room = w.create("Room");
+    room.setPosition(camera_->object().position());
+    Renderer& walls = room.add<Renderer>(Mesh::box({2, 2, 2}), red);
+    w.frame();
+    std::optional<Picture> inside = w.graphics().capture(*camera_, 320, 240);
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(pixelAt(*inside, floorSpot).g, 255) << "the floor shows through: " << keep(*inside);
+    // See-through, its far walls show through its near ones, so nothing is skipped.
+    walls.setSharedMaterial(glass);
+    w.frame();
+    std::optional<Picture> tinted = w.graphics().capture(*camera_, 320, 240);
+    ASSERT_TRUE(tinted);
+    EXPECT_LT(pixelAt(*tinted, floorSpot).g, 200) << keep(*tinted);
+    w.destroyNow(room);
+
+    // An open quad turned away from the camera is still drawn.
+    Object& sign = w.create("Sign");
+    sign.setPositionAndRotation({0, 1, 0}, quatFromEuler({0, 180, 0}));
+    sign.add<Renderer>(Mesh::quad(2, 2), red);
+    w.frame();
+    std::optional<Picture> back = w.graphics().capture(*camera_, 320, 240);
+    ASSERT_TRUE(back);
+    const Picture::Rgba signPixel = pixelAt(*back, {0, 1, 0});
+    EXPECT_EQ(signPixel.r, 255);
+    EXPECT_EQ(signPixel.g, 0) << keep(*back);
+    w.destroyNow(sign);
+
+    // A lit box looks the same mirrored: its outside faces are the ones drawn.
+    Object& crate = w.create("Crate");
+    crate.setPosition({0, 0.5f, 0});
+    crate.add<Renderer>(Mesh::box({1, 1, 1}),
+                        std::make_shared<Material>("crate", Color(0.8f, 0.6f, 0.2f)));
+    const Vec3 top{0, 1, 0}, front{0, 0.5f, -0.5f};
+    w.frame();
+    std::optional<Picture> plain = w.graphics().capture(*camera_, 320, 240);
+    ASSERT_TRUE(plain);
+    crate.setLocalScale({-1, 1, 1});
+    w.frame();
+    std::optional<Picture> mirrored = w.graphics().capture(*camera_, 320, 240);
+    ASSERT_TRUE(mirrored);
+    for (const Vec3& at : {top, front})
+        EXPECT_LE(channelGap(pixelAt(*mirrored, at), pixelAt(*plain, at)), 1) << keep(*mirrored);
+    EXPECT_GT(channelGap(pixelAt(*plain, top), pixelAt(*plain, front)), 10)
+        << "the sun lights the top and the front apart, so a wrong face would show";
+}

@@ -1,6 +1,7 @@
 // Meshes: factory shapes, their bounds and winding, combining parts, and bad data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
@@ -168,4 +169,71 @@ TEST(MeshData, BadTrianglesAreDroppedAndMissingAttributesFilled) {
     EXPECT_NE(m.version(), before);
     EXPECT_TRUE(near(m.positions()[4], {0, 0, 0}));
     EXPECT_TRUE(near(m.bounds().max(), {1, 1, 0}));
+}
+
+namespace {
+
+// The mesh with its triangles changed by `edit`.
+std::shared_ptr<Mesh> edited(const Mesh& m, void (*edit)(std::vector<std::uint32_t>&)) {
+    MeshData d{m.positions(), m.normals(), m.uvs(), m.colors(), m.indices()};
+    edit(d.indices);
+    return std::make_shared<Mesh>(m.name() + " edited", d);
+}
+
+}  // namespace
+
+// Renderers skip the back faces of closed meshes, so a mesh that is called closed and is not
+// shows holes; one that is closed and is not called so only costs time.
+TEST(MeshClosedSurface, TheSolidFactoriesAndWhatIsCombinedOfThemAreClosedAndNothingElse) {
+    const auto box = Mesh::box({1, 2, 3});
+    const Mat4 mirrored = glm::scale(glm::translate(Mat4(1.0f), Vec3(3, 0, 0)), Vec3(-1, 2, 1));
+    const auto tree = Mesh::combine(
+        "Tree", {{Mesh::cylinder(0.3f, 3, Mesh::Axis::Y, 12)},
+                 {Mesh::sphere(1.5f, 12, 8), glm::translate(Mat4(1.0f), Vec3(0, 3, 0))},
+                 {box, mirrored}});
+    const auto boxAndQuad = Mesh::combine("Sign", {{box}, {Mesh::quad(), mirrored}});
+    const struct {
+        std::shared_ptr<Mesh> mesh;
+        bool closed;
+    } cases[] = {
+        {box, true},
+        {Mesh::sphere(1, 12, 8), true},
+        {Mesh::sphere(0.5f, 24, 12), true},
+        {Mesh::sphere(2, 3, 2), true},
+        {Mesh::cylinder(0.5f, 2, Mesh::Axis::Y, 12), true},
+        {Mesh::cylinder(0.5f, 2, Mesh::Axis::X, 7), true},
+        {Mesh::cylinder(0.25f, 1, Mesh::Axis::Z, 16), true},
+        {tree, true},
+        {Mesh::plane(), false},
+        {Mesh::quad(), false},
+        {boxAndQuad, false},
+        {std::make_shared<Mesh>("Empty"), false},
+        // Inside out: a room to be seen from within.
+        {edited(*box, [](auto& i) { std::reverse(i.begin(), i.end()); }), false},
+        // A hole where a triangle is missing.
+        {edited(*box, [](auto& i) { i.resize(i.size() - 3); }), false},
+        // One triangle wound against its neighbours.
+        {edited(*box, [](auto& i) { std::swap(i[0], i[1]); }), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isClosedSurface(*c.mesh), c.closed) << c.mesh->name();
+}
+
+TEST(MeshClosedSurface, CornersMeetByPositionNotByVertex) {
+    // A tetrahedron whose faces each have their own three vertices, as flat-shaded parts do.
+    const Vec3 corner[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const int faces[4][3] = {{0, 3, 1}, {0, 1, 2}, {0, 2, 3}, {1, 3, 2}};
+    MeshData d;
+    for (const auto& f : faces) {
+        for (int k : f) d.positions.push_back(corner[k]);
+        const auto base = std::uint32_t(d.positions.size() - 3);
+        d.indices.insert(d.indices.end(), {base, base + 1, base + 2});
+    }
+    Mesh split("Split", d);
+    World w;
+    ASSERT_EQ(trianglesFacingAway(w, split), 0) << "the faces should look outwards";
+    EXPECT_TRUE(isClosedSurface(split));
+
+    // A corner a hair's breadth away is a gap.
+    d.positions[0].x += 1e-6f;
+    EXPECT_FALSE(isClosedSurface(Mesh("Nearly", d)));
 }

@@ -43,17 +43,20 @@ struct GpuMesh {
     GLuint vao = 0, vertices = 0, indices = 0;
     GLsizei indexCount = 0;
     long long lastUsed = 0;
+    bool closed = false;  // only front faces can show: back faces are skipped
 };
 
 struct BatchKey {
     const Mesh* mesh;
     bool lit;
     bool blended;
+    bool mirrored;  // placed by a mirroring transform: its front faces wind the other way
     bool operator==(const BatchKey&) const = default;
 };
 struct BatchKeyHash {
     std::size_t operator()(const BatchKey& k) const {
-        return std::hash<const void*>()(k.mesh) * 4 + (k.lit ? 2 : 0) + (k.blended ? 1 : 0);
+        return std::hash<const void*>()(k.mesh) * 8 + (k.mirrored ? 4 : 0) + (k.lit ? 2 : 0) +
+               (k.blended ? 1 : 0);
     }
 };
 struct Batch {
@@ -199,6 +202,7 @@ GpuMesh* GlRenderBackend::State::meshFor(const Mesh& mesh) {
         glGenBuffers(1, &gpu.indices);
     }
     gpu.version = mesh.version();
+    gpu.closed = isClosedSurface(mesh);
     const auto& p = mesh.positions();
     const auto& n = mesh.normals();
     const auto& c = mesh.colors();
@@ -301,15 +305,17 @@ void GlRenderBackend::State::drawBatches(const Camera& camera, const std::vector
         const std::string& shader = material ? material->shader() : std::string(Material::kLit);
         if (shader == Material::kSky) continue;  // drawn as the backdrop
         const Color color = material ? material->color() : Color::white();
-        const BatchKey key{mesh, shader != Material::kUnlit, color.a < 0.999f};
+        const Mat4 model = r->object().localToWorld();
+        const glm::mat3 turn(model);
+        const BatchKey key{mesh, shader != Material::kUnlit, color.a < 0.999f,
+                           glm::determinant(turn) < 0};
         Batch& batch = batches[key];
         if (batch.instances.empty()) {
             batch.order = order++;
             batch.features = 0;
         }
-        const Mat4 model = r->object().localToWorld();
         pushMat4(batch.instances, model);
-        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+        const glm::mat3 normal = glm::transpose(glm::inverse(turn));
         for (int c = 0; c < 3; ++c)
             for (int k = 0; k < 3; ++k) batch.instances.push_back(normal[c][k]);
         pushColor(batch.instances, color);
@@ -378,10 +384,28 @@ void GlRenderBackend::State::drawBatches(const Camera& camera, const std::vector
         glUniform1f(next.uniform("uTime"), now);
     };
     glEnable(GL_DEPTH_TEST);
+    // A closed opaque mesh hides its own back faces, so they are not drawn: on a software
+    // rasteriser that halves the triangles it bins. Open meshes and see-through ones, whose
+    // insides show, keep both sides. (Views are never mirrored: a camera has no scale.)
+    enum class Faces { Both, CounterClockwise, Clockwise } faces = Faces::Both;
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     for (std::size_t i = 0; i < drawOrder.size(); ++i) {
         const BatchKey& key = drawOrder[i].first;
         GpuMesh* gpu = meshFor(*key.mesh);
         if (!gpu) continue;
+        const Faces wanted = key.blended || !gpu->closed ? Faces::Both
+                             : key.mirrored              ? Faces::Clockwise
+                                                         : Faces::CounterClockwise;
+        if (wanted != faces) {
+            if (wanted == Faces::Both) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                if (faces == Faces::Both) glEnable(GL_CULL_FACE);
+                glFrontFace(wanted == Faces::Clockwise ? GL_CW : GL_CCW);
+            }
+            faces = wanted;
+        }
         if (key.blended) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -415,6 +439,8 @@ void GlRenderBackend::State::drawBatches(const Camera& camera, const std::vector
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
 }
 
 void GlRenderBackend::State::drawShadows(const Mat4& viewProjection) {
@@ -559,7 +585,7 @@ GlRenderBackend::GlRenderBackend() : state_(std::make_unique<State>()) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glBindVertexArray(0);
-    glDisable(GL_CULL_FACE);  // mirrored views and thin parts: draw both sides
+    glDisable(GL_CULL_FACE);  // the mesh pass culls closed meshes itself; the rest is flat
     glDepthFunc(GL_LEQUAL);
     if (!s.ready) logError("GL renderer: shaders failed to build; frames will only be cleared");
 }
