@@ -18,6 +18,7 @@
 #include "platform/adsdk/local_ad_provider.h"
 #include "platform/adsdk/local_ad_screen.h"
 #include "platform/app/app.h"
+#include "platform/app/heap_trimmer.h"
 #include "platform/app/process_stats.h"
 #include "platform/app/sdl_window.h"
 #include "platform/assets/assets.h"
@@ -135,6 +136,7 @@ int runWindowed(tl::World& world, tl::SdlWindow& window, const CommandLine& cl,
     const auto start = SteadyClock::now();
     auto frameStart = start;
     float realDt = 1.0f / float(cl.fps);
+    tl::HeapTrimmer heapTrimmer;
     int exitCode = 0;
     bool last = frameLimit == 0;
     while (!last) {
@@ -158,6 +160,7 @@ int runWindowed(tl::World& world, tl::SdlWindow& window, const CommandLine& cl,
                (cl.seconds && elapsed >= *cl.seconds);
         if (last && !cl.screenshotPath.empty()) saveScreenshot(window, cl.screenshotPath, err);
         window.present();
+        heapTrimmer.afterFrame(Seconds(SteadyClock::now() - start).count());
         if (*firstFrameMs == 0) *firstFrameMs = tl::secondsSinceProgramStart() * 1000.0;
 
         // Pace to the wished rate; -1 leaves it to vsync.
