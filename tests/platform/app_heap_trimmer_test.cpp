@@ -12,6 +12,16 @@
 
 using tl::HeapTrimmer;
 
+// Under the address sanitizer, malloc is the sanitizer's and keeps its own pages.
+#if defined(__SANITIZE_ADDRESS__)
+#define TL_OWN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TL_OWN_ALLOCATOR 1
+#endif
+#endif
+
+#if !defined(TL_OWN_ALLOCATOR)
 namespace {
 
 // Resident bytes of this process now.
@@ -23,6 +33,7 @@ long long residentBytes() {
 }
 
 }  // namespace
+#endif
 
 TEST(HeapTrimmer, TrimsOnceEachIntervalCountedFromTheFirstFrameOrTheLastTrim) {
     const struct {
@@ -58,14 +69,6 @@ TEST(HeapTrimmer, AnIntervalThatIsNoTimeFallsBackWithAWarning) {
         EXPECT_TRUE(trimmer.afterFrame(HeapTrimmer::kDefaultIntervalSeconds)) << bad;
     }
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TL_OWN_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TL_OWN_ALLOCATOR 1
-#endif
-#endif
 
 // What the trimmer is for: pages of freed blocks between live ones go back to the system.
 TEST(HeapTrimmer, ATrimGivesBackThePagesOfBlocksFreedBetweenLiveOnes) {
