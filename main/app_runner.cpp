@@ -18,10 +18,10 @@
 #include "platform/adsdk/local_ad_provider.h"
 #include "platform/adsdk/local_ad_screen.h"
 #include "platform/app/app.h"
-#include "platform/app/heap_trimmer.h"
 #include "platform/app/process_stats.h"
 #include "platform/app/sdl_window.h"
 #include "platform/assets/assets.h"
+#include "platform/core/heap_trimmer.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs_store.h"
@@ -160,7 +160,7 @@ int runWindowed(tl::World& world, tl::SdlWindow& window, const CommandLine& cl,
                (cl.seconds && elapsed >= *cl.seconds);
         if (last && !cl.screenshotPath.empty()) saveScreenshot(window, cl.screenshotPath, err);
         window.present();
-        heapTrimmer.afterFrame(Seconds(SteadyClock::now() - start).count());
+        heapTrimmer.afterFrame(elapsed);
         if (*firstFrameMs == 0) *firstFrameMs = tl::secondsSinceProgramStart() * 1000.0;
 
         // Pace to the wished rate; -1 leaves it to vsync.

@@ -10,11 +10,9 @@
 #include <numbers>
 #include <utility>
 #include <vector>
-#if defined(__GLIBC__)
-#include <malloc.h>  // malloc_trim
-#endif
 
 #include "platform/core/background_task.h"
+#include "platform/core/heap_trimmer.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
@@ -469,11 +467,9 @@ void ImGuiUiPainter::prepare(const UiSystem& ui) {
     s.fonts.holdNotes(true);
     s.baking = runInBackground([&fonts = s.fonts] {
         const bool baked = fonts.rebuild();
-#if defined(__GLIBC__)
         // The worker's heap held the glyph bitmaps while they were made; they are gone, and
         // so should their pages be (about a megabyte that would otherwise stay resident).
-        malloc_trim(0);
-#endif
+        HeapTrimmer::trimNow();
         return baked;
     });
 }

@@ -387,9 +387,9 @@ void GlRenderBackend::State::drawBatches(const Camera& camera, const std::vector
     // A closed opaque mesh hides its own back faces, so they are not drawn: on a software
     // rasteriser that halves the triangles it bins. Open meshes and see-through ones, whose
     // insides show, keep both sides. (Views are never mirrored: a camera has no scale.)
+    // Culling is off and the winding counter-clockwise between passes (set up front and
+    // restored at the end of this one).
     enum class Faces { Both, CounterClockwise, Clockwise } faces = Faces::Both;
-    glDisable(GL_CULL_FACE);
-    glFrontFace(GL_CCW);
     for (std::size_t i = 0; i < drawOrder.size(); ++i) {
         const BatchKey& key = drawOrder[i].first;
         GpuMesh* gpu = meshFor(*key.mesh);

@@ -20,6 +20,8 @@ class HeapTrimmer {
     int trims() const { return trims_; }
     // Whether a trim gives pages back on this system.
     static bool supported();
+    // Trims at once: for work that has just freed a lot, such as a worker's baking.
+    static void trimNow();
 
   private:
     double interval_;

@@ -1,4 +1,4 @@
-#include "platform/app/heap_trimmer.h"
+#include "platform/core/heap_trimmer.h"
 
 #include <cmath>
 
@@ -26,9 +26,7 @@ bool HeapTrimmer::afterFrame(double nowSeconds) {
     }
     if (nowSeconds - last_ < interval_) return false;
     last_ = nowSeconds;
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
+    trimNow();
     ++trims_;
     return true;
 }
@@ -38,6 +36,12 @@ bool HeapTrimmer::supported() {
     return true;
 #else
     return false;
+#endif
+}
+
+void HeapTrimmer::trimNow() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
 #endif
 }
 

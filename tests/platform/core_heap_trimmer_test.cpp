@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/app/heap_trimmer.h"
+#include "platform/core/heap_trimmer.h"
 #include "platform/core/world.h"
 
 using tl::HeapTrimmer;
